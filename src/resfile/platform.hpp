@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "loader.hpp"
@@ -29,6 +30,29 @@ struct ProcessStamp {
 // Whether a process with this id runs; true when it cannot be told.
 [[nodiscard]] bool ProcessIsAlive(std::uint64_t pid);
 
+// Whether the folder (symbolic links followed) is this user's own: on POSIX
+// owned by the effective user and writable by no one else (`strict`: not even
+// readable or searchable by anyone else, 0700); on Windows owned by the user,
+// or by the owner that the user's new files get (Administrators, when
+// elevated). Folders a user shares with others are never trusted with
+// backups, records or locks, since another user could plant or swap files in
+// them.
+[[nodiscard]] bool IsPrivateFolder(const std::filesystem::path& dir, bool strict = false);
+
+// Creates the folder and any missing parent, each private to the user (0700
+// on POSIX), and checks that the folder is the user's own (IsPrivateFolder).
+[[nodiscard]] IoStatus CreatePrivateFolder(const std::filesystem::path& dir);
+
+// Reads a small file when it is an ordinary file that belongs to this user;
+// nothing when it is missing, larger than `maxBytes`, someone else's or
+// cannot be read.
+[[nodiscard]] std::optional<std::string> ReadOwnFile(const std::filesystem::path& path,
+                                                     std::size_t maxBytes);
+
+// A folder of the user's own under the system's temporary folder, for a
+// process without a home: "tessaly-<user id>".
+[[nodiscard]] std::filesystem::path PrivateTempFolder();
+
 // A failed std::filesystem call, in the platform's words.
 [[nodiscard]] IoError ErrorOf(const std::error_code& ec, const std::filesystem::path& p);
 // Whether that process still runs; true when it cannot be told.
@@ -41,7 +65,7 @@ class SystemFileSystem : public FileSystem {
   [[nodiscard]] Result<std::filesystem::path, IoError> ResolveLinks(
       const std::filesystem::path& p) override;
   void RemoveStrays(const std::filesystem::path& folder) override;
-  [[nodiscard]] IoStatus CreateDirectories(const std::filesystem::path& dir) override;
+  [[nodiscard]] IoStatus CreatePrivateFolder(const std::filesystem::path& dir) override;
 };
 
 }  // namespace tessaly::platform

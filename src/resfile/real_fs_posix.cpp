@@ -261,6 +261,21 @@ bool InGroups(gid_t group) {
   return false;
 }
 
+// Opens (or makes) a lock file of this user's. One that belongs to someone
+// else is not this user's to wait for: it is replaced by a new one.
+Result<Descriptor, IoError> OpenOwnLockFile(const fs::path& name) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Descriptor fd(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.get() < 0) return Fail(ErrnoError(errno, name));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return Fail(ErrnoError(errno, name));
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) return fd;
+    ::unlink(name.c_str());
+  }
+  return Fail(IoError{IoError::Code::kPermission, PathForMessage(name) + ": not the user's own",
+                      kReasonNotPrivate});
+}
+
 // Closing the descriptor releases the lock.
 class DescriptorLock final : public FsLock {
  public:
@@ -328,12 +343,12 @@ class PosixFileSystem final : public platform::SystemFileSystem {
       // folder's device and inode, stands for it.
       struct stat st {};
       if (::stat(folder.c_str(), &st) != 0) return Fail(ErrnoError(errno, folder));
-      std::error_code ec;
-      fs::create_directories(lockFiles, ec);
+      if (auto made = platform::CreatePrivateFolder(lockFiles); !made) return Fail(made.error());
       locked = lockFiles /
                ("folder-" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".lock");
-      fd.Reset(::open(locked.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-      if (fd.get() < 0) return Fail(ErrnoError(errno, locked));
+      auto opened = OpenOwnLockFile(locked);
+      if (!opened) return Fail(opened.error());
+      fd = std::move(opened).value();
     }
     if (auto waited = WaitForLock(fd.get(), folder); !waited) return Fail(waited.error());
     return std::unique_ptr<FsLock>(std::make_unique<DescriptorLock>(std::move(fd)));
@@ -416,6 +431,24 @@ class PosixFileSystem final : public platform::SystemFileSystem {
     return {};
   }
 
+  IoStatus Append(const fs::path& file, std::string_view line) override {
+    Descriptor fd(::open(
+        file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    if (fd.get() < 0) return Fail(ErrnoError(errno, file));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return Fail(ErrnoError(errno, file));
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+      return Fail(IoError{IoError::Code::kPermission, PathForMessage(file) + ": not the user's own",
+                          kReasonNotPrivate});
+    }
+    // One write: appends of other processes never land inside the line.
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(line.data()),
+                                              line.size());
+    if (auto written = WriteAll(fd.get(), bytes, file); !written) return written;
+    if (::fsync(fd.get()) != 0 || !fd.Close()) return Fail(ErrnoError(errno, file));
+    return {};
+  }
+
   void Remove(const fs::path& p) override { ::unlink(p.c_str()); }
 };
 
@@ -447,6 +480,52 @@ bool ProcessIsAlive(std::uint64_t pid) {
 }
 
 IoError ErrorOf(const std::error_code& ec, const fs::path& p) { return ErrnoError(ec.value(), p); }
+
+bool IsPrivateFolder(const fs::path& dir, bool strict) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (st.st_uid != ::geteuid()) return false;
+  return (st.st_mode & (strict ? 077 : 022)) == 0;
+}
+
+IoStatus CreatePrivateFolder(const fs::path& dir) {
+  // Each missing folder from the top down, so that none of them is ever
+  // open to others, not even for a moment.
+  fs::path at;
+  for (const fs::path& part : dir) {
+    at /= part;
+    if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return Fail(ErrnoError(errno, at));
+  }
+  if (!IsPrivateFolder(dir)) {
+    return Fail(IoError{IoError::Code::kPermission, PathForMessage(dir) + ": not the user's own",
+                        kReasonNotPrivate});
+  }
+  return {};
+}
+
+std::optional<std::string> ReadOwnFile(const fs::path& path, std::size_t maxBytes) {
+  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  struct stat st {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return std::nullopt;
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return std::nullopt;
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return std::nullopt;
+  std::string text(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::read(fd.get(), text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;
+    done += static_cast<std::size_t>(n);
+  }
+  return text;
+}
+
+fs::path PrivateTempFolder() {
+  std::error_code ec;
+  fs::path temp = fs::temp_directory_path(ec);
+  if (ec) temp = "/tmp";
+  return temp / ("tessaly-" + std::to_string(::geteuid()));
+}
 
 bool IsRunning(const ProcessStamp& process) {
   if (!ProcessIsAlive(process.id)) return false;

@@ -1,11 +1,13 @@
 // The machine's file system on Windows.
 
 #include <windows.h>
-// (after windows.h, which it needs)
+// (after windows.h, which they need)
+#include <aclapi.h>
 #include <io.h>
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "io_reason.hpp"
 #include "owned.hpp"
@@ -80,6 +82,36 @@ std::uint64_t CreationTime(HANDLE process) {
   FILETIME created{}, exited{}, kernel{}, user{};
   if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
   return Join(created.dwHighDateTime, created.dwLowDateTime);
+}
+
+// Whether the object behind the handle is the user's own: owned by the
+// user, or by the owner that the user's new files get (the Administrators
+// group for an elevated process). A file system that keeps no owners (FAT)
+// gives none, and every user's files are alike there.
+bool OwnedByUser(HANDLE object) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                      nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  bool own = owner == nullptr;
+  HANDLE token = nullptr;
+  if (!own && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    const Handle tokenHandle(token);
+    for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+      DWORD size = 0;
+      GetTokenInformation(token, kind, nullptr, 0, &size);
+      std::vector<unsigned char> buffer(size);
+      if (size == 0 || !GetTokenInformation(token, kind, buffer.data(), size, &size)) continue;
+      // TOKEN_USER and TOKEN_OWNER both begin with the SID's address.
+      const PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                         : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+      if (EqualSid(owner, sid)) own = true;
+    }
+  }
+  LocalFree(descriptor);
+  return own;
 }
 
 // A handle whose closing releases a lock: of a lock file that nobody else
@@ -177,8 +209,7 @@ class WindowsFileSystem final : public platform::SystemFileSystem {
     const Handle h(OpenToIdentify(folder));
     const auto identity = h.ok() ? IdentityOfHandle(h.get()) : std::nullopt;
     if (!identity) return Fail(LastError(folder));
-    std::error_code ec;
-    fs::create_directories(lockFiles, ec);
+    if (auto made = platform::CreatePrivateFolder(lockFiles); !made) return Fail(made.error());
     return OpenLockFile(lockFiles / ("folder-" + std::to_string(identity->volume) + "-" +
                                      std::to_string(identity->index) + ".lock"),
                         FILE_ATTRIBUTE_NORMAL, folder);
@@ -298,6 +329,25 @@ class WindowsFileSystem final : public platform::SystemFileSystem {
     return Fail(LastError(to));
   }
 
+  IoStatus Append(const fs::path& file, std::string_view line) override {
+    // FILE_APPEND_DATA alone: every write lands at the end, whole, whatever
+    // other processes append meanwhile.
+    const Handle h(CreateFileW(Long(file).c_str(), FILE_APPEND_DATA | READ_CONTROL,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.ok()) return Fail(LastError(file));
+    if (!OwnedByUser(h.get())) {
+      return Fail(IoError{IoError::Code::kPermission, PathForMessage(file) + ": not the user's own",
+                          kReasonNotPrivate});
+    }
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(line.data()),
+                                              line.size());
+    const std::span<const std::uint8_t> pieces[] = {bytes};
+    if (auto written = WriteAll(h.get(), pieces, file); !written) return written;
+    if (!FlushFileBuffers(h.get())) return Fail(LastError(file));
+    return {};
+  }
+
   void Remove(const fs::path& p) override { DeleteFileW(Long(p).c_str()); }
 };
 
@@ -336,6 +386,66 @@ IoError ErrorOf(const std::error_code& ec, const fs::path& p) {
     return WindowsError(static_cast<DWORD>(ec.value()), p);
   return IoError{IoError::Code::kOther, PathForMessage(p) + ": " + ec.message(),
                  ReasonForErrno(ec.value())};
+}
+
+bool IsPrivateFolder(const fs::path& dir, bool) {
+  // The user's folders (%LOCALAPPDATA% and below) are closed to other users
+  // by the profile's access control list; what is left to check is that the
+  // folder is the user's and not one another user made for it.
+  const Handle h(CreateFileW(Long(dir).c_str(), READ_CONTROL,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h.ok()) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h.get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return false;
+  }
+  return OwnedByUser(h.get());
+}
+
+IoStatus CreatePrivateFolder(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return Fail(ErrorOf(ec, dir));
+  if (!IsPrivateFolder(dir)) {
+    return Fail(IoError{IoError::Code::kPermission, PathForMessage(dir) + ": not the user's own",
+                        kReasonNotPrivate});
+  }
+  return {};
+}
+
+std::optional<std::string> ReadOwnFile(const fs::path& path, std::size_t maxBytes) {
+  const Handle h(CreateFileW(Long(path).c_str(), GENERIC_READ | READ_CONTROL,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!h.ok() || GetFileType(h.get()) != FILE_TYPE_DISK || !OwnedByUser(h.get())) {
+    return std::nullopt;
+  }
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(h.get(), &size) || static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
+    return std::nullopt;
+  }
+  std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    DWORD n = 0;
+    if (!ReadFile(h.get(), text.data() + done, static_cast<DWORD>(text.size() - done), &n,
+                  nullptr) ||
+        n == 0) {
+      return std::nullopt;
+    }
+    done += n;
+  }
+  return text;
+}
+
+fs::path PrivateTempFolder() {
+  std::error_code ec;
+  fs::path temp = fs::temp_directory_path(ec);
+  if (ec) temp = fs::current_path(ec);
+  // %TEMP% lies in the user's profile already.
+  return temp / "tessaly";
 }
 
 bool IsRunning(const ProcessStamp& process) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "backups.hpp"
 #include "decimal.hpp"
 #include "io_reason.hpp"
 #include "loader.hpp"
@@ -38,14 +39,6 @@ class RealClock final : public Clock {
   }
 };
 
-// The system's temporary folder, or the current one when even that is unknown.
-fs::path TempFolder() {
-  std::error_code ec;
-  fs::path temp = fs::temp_directory_path(ec);
-  if (ec) temp = fs::current_path(ec);
-  return temp;
-}
-
 // How long a name is to the file system: its UTF-8 bytes on Linux; on
 // Windows the larger of its UTF-16 units (what NTFS counts) and its UTF-8
 // bytes (what the Linux file system under Wine counts).
@@ -75,16 +68,24 @@ void DropLastCharacter(std::string& text) {
 // taken names are passed over before anything is copied, and a name taken
 // while the copy was made (by a save in another folder) moves on to the next.
 // Stray temporary files of killed saves go first.
+// Once the copy is whole, the folder's index learns which file it was made
+// from (a failure there leaves a backup of unknown origin, not a lost one).
 Result<fs::path, IoError> CopyToFreeBackupName(FileSystem& files, const fs::path& source,
                                                const fs::path& folder, const std::string& stamp,
-                                               const fs::path& fileName) {
+                                               const fs::path& fileName, BackupMaker madeBy) {
   files.RemoveStrays(folder);
   IoError last{IoError::Code::kOther, "no free backup name", ""};
   for (int k = 1; k <= 1000; ++k) {
-    const fs::path candidate = folder / PathFromUtf8(BackupName(stamp, k, fileName));
+    const fs::path name = PathFromUtf8(BackupName(stamp, k, fileName));
+    const fs::path candidate = folder / name;
     if (files.Exists(candidate)) continue;
     const IoStatus copied = files.CopyToNew(source, candidate);
-    if (copied) return candidate;
+    if (copied) {
+      const fs::path index = folder / PathFromUtf8(kBackupIndexName);
+      const std::string line = BackupIndexLine(name, OriginPath(source), madeBy);
+      (void)files.Append(index, files.Exists(index) ? line : BackupIndexTitle() + line);
+      return candidate;
+    }
     last = copied.error();
     if (last.code != IoError::Code::kAlreadyExists) break;
   }
@@ -129,45 +130,13 @@ fs::path RecordPath(const fs::path& folder, const FileIdentity& file) {
                    std::to_string(file.index) + ".txt");
 }
 
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b != 0x7F && c != '%') {
-      out += c;
-      continue;
-    }
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    out += '%';
-    out += kDigits[b >> 4];
-    out += kDigits[b & 0xFU];
-  }
-  return out;
-}
-
-std::string Unescaped(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned byte = 0;
-    const char* hex = text.data() + i + 1;
-    if (text[i] == '%' && i + 2 < text.size() &&
-        std::from_chars(hex, hex + 2, byte, 16).ptr == hex + 2) {
-      out += static_cast<char>(byte);
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 // A writer of process 0 is none: the record of a write that failed and could
 // not be undone, which stands while its process lives on (an editor stays open).
 std::string RecordText(const fs::path& file, const fs::path& backup,
                        const platform::ProcessStamp& writer) {
-  return std::string(kRecordTitle) + "\nfile=" + Escaped(PathToUtf8(file)) +
-         "\nbackup=" + Escaped(PathToUtf8(backup)) + "\nprocess=" + std::to_string(writer.id) +
-         " " + std::to_string(writer.started) + "\n";
+  return std::string(kRecordTitle) + "\nfile=" + EscapeLineText(PathToUtf8(file)) +
+         "\nbackup=" + EscapeLineText(PathToUtf8(backup)) +
+         "\nprocess=" + std::to_string(writer.id) + " " + std::to_string(writer.started) + "\n";
 }
 
 struct Record {
@@ -185,10 +154,10 @@ std::optional<Record> ParseRecord(std::string_view text) {
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
     if (line.starts_with("file=")) {
-      record.write.file = PathFromUtf8(Unescaped(line.substr(5)));
+      record.write.file = PathFromUtf8(UnescapeLineText(line.substr(5)));
       file = true;
     } else if (line.starts_with("backup=")) {
-      record.write.backup = PathFromUtf8(Unescaped(line.substr(7)));
+      record.write.backup = PathFromUtf8(UnescapeLineText(line.substr(7)));
       backup = true;
     } else if (line.starts_with("process=")) {
       const std::string_view numbers = line.substr(8);
@@ -207,7 +176,7 @@ std::optional<Record> ParseRecord(std::string_view text) {
 // Puts the record in place, flushed, replacing an older one of the same file.
 IoStatus WriteRecord(FileSystem& files, const fs::path& folder, const fs::path& record,
                      const std::string& text) {
-  if (IoStatus made = files.CreateDirectories(folder); !made) return made;
+  if (IoStatus made = files.CreatePrivateFolder(folder); !made) return made;
   files.RemoveStrays(folder);
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                             text.size());
@@ -221,6 +190,28 @@ IoStatus WriteRecord(FileSystem& files, const fs::path& folder, const fs::path& 
     return renamed;
   }
   return {};
+}
+
+// The record of the file with `identity`, when the record folder and the
+// record are the user's own and the path the record names still leads to
+// that file: a record of a file since deleted says nothing of a new file
+// that was given its number.
+std::optional<Record> FindRecord(const SaveEnvironment& env, const FileIdentity& identity) {
+  if (!platform::IsPrivateFolder(env.userBackupFolder)) return std::nullopt;
+  const fs::path path = RecordPath(env.userBackupFolder, identity);
+  const auto text = platform::ReadOwnFile(path, 1U << 16);
+  if (!text) return std::nullopt;
+  auto record = ParseRecord(*text);
+  if (!record) return std::nullopt;
+  const auto named = env.fs.Inspect(record->write.file);
+  if (!named || named->kind != PathState::Kind::kRegularFile ||
+      named->identity.volume != identity.volume || named->identity.index != identity.index) {
+    return std::nullopt;
+  }
+  record->write.record = path;
+  const auto kept = env.fs.Inspect(record->write.backup);
+  record->write.backupExists = kept && kept->kind == PathState::Kind::kRegularFile;
+  return record;
 }
 
 }  // namespace
@@ -249,7 +240,7 @@ fs::path UserBackupFolder() {
   if (const wchar_t* local = _wgetenv(L"LOCALAPPDATA"); local != nullptr && *local != 0) {
     return fs::path(local) / "tessaly" / "backups";
   }
-  return TempFolder() / "tessaly" / "backups";
+  return platform::PrivateTempFolder() / "backups";
 #else
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
     return fs::path(data) / "tessaly" / "backups";
@@ -257,14 +248,20 @@ fs::path UserBackupFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
     return fs::path(home) / ".local" / "share" / "tessaly" / "backups";
   }
-  return TempFolder() / "tessaly" / "backups";
+  // No home (a service, cron): a folder of this user's alone, never one that
+  // all users share; saving refuses it when another user has taken its name.
+  return platform::PrivateTempFolder() / "backups";
 #endif
 }
 
 SaveEnvironment DefaultSaveEnvironment() {
   fs::path locks;
 #ifndef _WIN32
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') {
+  // Only the user's own runtime folder, 0700 as it is meant to be: in a
+  // folder others may write, a lock file planted by another user would stop
+  // every save.
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime != nullptr && *runtime == '/' && platform::IsPrivateFolder(runtime, true)) {
     locks = fs::path(runtime) / "tessaly";
   }
 #endif
@@ -408,15 +405,22 @@ Result<SaveReport, SaveFailure> WriteWithBackup(const SaveEnvironment& env, cons
   // The backup must exist, whole and flushed, before the original is touched.
   const std::string stamp = TimeStamp(env.clock.LocalNow());
   const fs::path fileName = resPath.filename();
-  auto backup = CopyToFreeBackupName(files, *target, env.programFolder, stamp, fileName);
+  // The program's folder takes backups only while it is the user's own.
+  auto backup =
+      platform::IsPrivateFolder(env.programFolder)
+          ? CopyToFreeBackupName(files, *target, env.programFolder, stamp, fileName, check.madeBy)
+          : Result<fs::path, IoError>(Fail(IoError{
+                IoError::Code::kPermission,
+                PathForMessage(env.programFolder) + ": not the user's own", kReasonNotPrivate}));
   if (!backup) {
     const IoError first = backup.error();
-    const IoStatus made = files.CreateDirectories(env.userBackupFolder);
+    const IoStatus made = files.CreatePrivateFolder(env.userBackupFolder);
     if (!made) {
       return ioFailure(
           IoError{made.error().code, first.detail + "; " + made.error().detail, first.reason});
     }
-    backup = CopyToFreeBackupName(files, *target, env.userBackupFolder, stamp, fileName);
+    backup =
+        CopyToFreeBackupName(files, *target, env.userBackupFolder, stamp, fileName, check.madeBy);
     if (!backup) {
       return ioFailure(IoError{backup.error().code, first.detail + "; " + backup.error().detail,
                                backup.error().reason});
@@ -463,9 +467,18 @@ Result<SaveReport, SaveFailure> WriteWithBackup(const SaveEnvironment& env, cons
   }
 
   // Writing in place cannot be atomic: a record names the file and its backup
-  // until the file is flushed, so that a write cut short is never silent.
+  // until the file is flushed, so that a write cut short is never silent. A
+  // file whose earlier write was cut short holds damaged bytes, and so does
+  // the backup just made of it: the record goes on naming the backup of the
+  // last good bytes.
+  fs::path goodBackup = *backup;
+  if (const auto earlier = FindRecord(env, state->identity);
+      earlier && earlier->write.backupExists) {
+    goodBackup = earlier->write.backup;
+  }
+  const fs::path origin = OriginPath(*target);
   if (IoStatus recorded = WriteRecord(files, env.userBackupFolder, record,
-                                      RecordText(*target, *backup, platform::CurrentProcess()));
+                                      RecordText(origin, goodBackup, platform::CurrentProcess()));
       !recorded) {
     IoError error = recorded.error();
     error.reason = "无法在“" + PathForMessage(env.userBackupFolder) + "”中记录这次保存（" +
@@ -484,11 +497,11 @@ Result<SaveReport, SaveFailure> WriteWithBackup(const SaveEnvironment& env, cons
     }
     // The record stays, without a writer, so that every load of the file says
     // what happened, even while this process lives on.
-    (void)WriteRecord(files, env.userBackupFolder, record, RecordText(*target, *backup, {}));
+    (void)WriteRecord(files, env.userBackupFolder, record, RecordText(origin, goodBackup, {}));
     return Fail(SaveFailure{SaveFailure::Kind::kDamaged, FileInUseMessage(resPath),
                             written.error().detail,
                             written.error().reason + "；文件可能已损坏，原文件的备份在“" +
-                                PathForMessage(*backup, kWholePath) + "”"});
+                                PathForMessage(goodBackup, kWholePath) + "”"});
   }
   return saved();
 }
@@ -497,30 +510,120 @@ std::optional<InterruptedWrite> FindInterruptedWrite(const SaveEnvironment& env,
                                                      const fs::path& path) {
   const auto state = env.fs.Inspect(path);
   if (!state || state->kind != PathState::Kind::kRegularFile) return std::nullopt;
-  const auto text = ReadWholeFile(RecordPath(env.userBackupFolder, state->identity), 1U << 16);
-  if (!text) return std::nullopt;
-  const auto record =
-      ParseRecord(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+  const auto record = FindRecord(env, state->identity);
   if (!record || platform::IsRunning(record->writer)) return std::nullopt;
+  // A file that holds its backup's bytes again (put back by hand) is whole.
+  const auto kept = env.fs.Inspect(record->write.backup);
+  if (record->write.backupExists && kept && kept->identity.size == state->identity.size) {
+    if (const auto old = ReadWholeFile(record->write.backup)) {
+      const std::span<const std::uint8_t> pieces[] = {*old};
+      if (const auto same = ReadBack(path, pieces); same && *same) {
+        env.fs.Remove(record->write.record);
+        return std::nullopt;
+      }
+    }
+  }
   return record->write;
 }
 
-std::string InterruptedWriteMessage(const InterruptedWrite& write) {
-  return "文件“" + ForMessage(PathToUtf8(write.file.filename())) +
-         "”上次保存时被中断，可能只写入了一部分。\n保存前的内容在备份“" +
-         PathForMessage(write.backup, kWholePath) + "”中。";
+void AcceptInterruptedWrite(const SaveEnvironment& env, const InterruptedWrite& write) {
+  env.fs.Remove(write.record);
 }
 
-Result<SaveReport, RestoreFailure> RestoreBackup(const SaveEnvironment& env, const fs::path& file,
-                                                 const fs::path& backup) {
+std::string InterruptedWriteMessage(const InterruptedWrite& write) {
+  std::string text = "文件“" + ForMessage(PathToUtf8(write.file.filename())) +
+                     "”上次保存时被中断，可能只写入了一部分。\n保存前的内容在备份“" +
+                     PathForMessage(write.backup, kWholePath) + "”中";
+  text += write.backupExists ? "。" : "，但这个备份已不存在。";
+  return text + "\n中断记录：“" + PathForMessage(write.record, kWholePath) + "”";
+}
+
+namespace {
+
+Failure<RestoreFailure> RestoreRefused(RestoreFailure::Kind kind, std::string message) {
+  return Fail(RestoreFailure{kind, std::nullopt, std::move(message)});
+}
+
+// The maps a file holds, when it loads as a Meteor.res.
+std::size_t MapCount(const LoadedFile& loaded) { return loaded.scan.records.size(); }
+
+}  // namespace
+
+Result<RestoreReport, RestoreFailure> RestoreBackup(const SaveEnvironment& env,
+                                                    const fs::path& file, const fs::path& backup,
+                                                    const RestoreOptions& options) {
+  using Kind = RestoreFailure::Kind;
+  const std::string fileText = PathForMessage(file);
+  const std::string backupText = PathForMessage(backup);
+  const auto state = env.fs.Inspect(file);
+  if (state && state->kind == PathState::Kind::kOther) {
+    std::error_code ec;
+    return RestoreRefused(Kind::kFileNotRegular,
+                          "“" + fileText +
+                              (std::filesystem::is_directory(file, ec)
+                                   ? "”是一个文件夹，不是Meteor.res文件，不能恢复到这里"
+                                   : "”不是普通文件（可能是管道或设备），不能恢复到这里"));
+  }
+  // The two paths the other way round would write the backup's file over
+  // the backup: the file named first is a backup of the second's file, the
+  // second no backup at all.
+  const bool fileIsBackup =
+      OriginOfBackup(file) || ParseBackupName(PathToUtf8(file.filename()), backup.filename());
+  const bool backupIsBackup = OriginOfBackup(backup) || LooksLikeBackupName(backup.filename());
+  if (fileIsBackup && !backupIsBackup) {
+    return RestoreRefused(Kind::kSwapped, "“" + fileText + "”是“" +
+                                              PathForMessage(backup.filename()) + "”的备份，而“" +
+                                              backupText +
+                                              "”不是备份：两个路径的顺序可能反了，要写入的文件在"
+                                              "前，备份在后");
+  }
+
+  // Locked before either file is read, so that what is checked is what is written.
+  auto lock = LockForSave(env, file);
+  if (!lock) return Fail(RestoreFailure{Kind::kSave, lock.error(), UserText(lock.error())});
+
   auto loaded = LoadResFile(backup);
   if (!loaded) {
-    return Fail(RestoreFailure{std::nullopt, "备份“" + PathForMessage(backup) + "”不能用来恢复：" +
-                                                 loaded.error().message});
+    return RestoreRefused(loaded.error().kind == LoadError::Kind::kRefused
+                              ? Kind::kBackupNotResFile
+                              : Kind::kBackupUnreadable,
+                          "备份“" + backupText + "”不能用来恢复：" + loaded.error().message);
   }
-  auto saved = WriteWithBackup(env, file, std::span<const std::uint8_t>(loaded->bytes));
-  if (!saved) return Fail(RestoreFailure{saved.error(), UserText(saved.error())});
-  return std::move(saved).value();
+  if (options.expectedBackup && loaded->identity != *options.expectedBackup) {
+    return RestoreRefused(Kind::kBackupChanged, "备份“" + backupText + "”在列出之后被修改或替换了");
+  }
+
+  RestoreReport report{file, {}, std::nullopt, MapCount(*loaded)};
+  std::optional<FileIdentity> expected = state && state->kind == PathState::Kind::kRegularFile
+                                             ? std::optional(state->identity)
+                                             : std::nullopt;
+  if (expected) {
+    // Only a Meteor.res is overwritten, or a file whose last save was cut short.
+    const auto current = LoadResFile(file);
+    if (current) {
+      report.mapsBefore = MapCount(*current);
+      expected = current->identity;
+    } else if (current.error().kind == LoadError::Kind::kRefused &&
+               !FindInterruptedWrite(env, file)) {
+      return RestoreRefused(Kind::kFileNotResFile,
+                            "“" + fileText + "”不是Meteor.res文件，不会用备份覆盖它");
+    }
+  }
+  // A backup without maps would delete every map of the file.
+  if (report.mapsAfter == 0 && report.mapsBefore != std::size_t{0} && !options.allowEmpty) {
+    return RestoreRefused(
+        Kind::kBackupEmpty,
+        "备份“" + backupText + "”中没有任何地图，恢复会删除“" + fileText + "”的" +
+            (report.mapsBefore ? "全部" + std::to_string(*report.mapsBefore) + "个地图"
+                               : "全部地图"));
+  }
+
+  auto saved = WriteWithBackup(
+      env, file, std::span<const std::uint8_t>(loaded->bytes),
+      SaveCheck{.expected = expected, .lock = &*lock, .madeBy = BackupMaker::kRestore});
+  if (!saved) return Fail(RestoreFailure{Kind::kSave, saved.error(), UserText(saved.error())});
+  report.backupPath = saved->backupPath;
+  return report;
 }
 
 }  // namespace tessaly

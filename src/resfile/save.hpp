@@ -11,8 +11,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "backups.hpp"
 #include "loader.hpp"
 #include "result.hpp"
 
@@ -98,7 +100,14 @@ class FileSystem {
   // Removes the temporary files that a save killed half way left in `folder`
   // (only our own naming pattern, only of processes that are gone).
   virtual void RemoveStrays(const std::filesystem::path& folder) = 0;
-  [[nodiscard]] virtual IoStatus CreateDirectories(const std::filesystem::path& dir) = 0;
+  // Creates the folder and its missing parents private to the user, and fails
+  // unless the folder is the user's own (platform::IsPrivateFolder): a folder
+  // that keeps backups, records or locks is never one another user may write.
+  [[nodiscard]] virtual IoStatus CreatePrivateFolder(const std::filesystem::path& dir) = 0;
+  // Appends `line` to the file (made, private to the user, when missing) in
+  // one write, and flushes it; a file that is not the user's own is refused.
+  [[nodiscard]] virtual IoStatus Append(const std::filesystem::path& file,
+                                        std::string_view line) = 0;
   // Copies the ordinary file `from` to `to` whole or not at all: the copy is
   // written and flushed without a name (or under a temporary one), given the
   // permission bits of `from`, and named `to` only then. Fails with
@@ -236,6 +245,8 @@ struct SaveCheck {
   std::span<const std::uint8_t> loaded;
   // A lock the caller took before loading; otherwise the save takes its own.
   SaveLock* lock = nullptr;
+  // What the backup's index line says made it.
+  BackupMaker madeBy = BackupMaker::kSave;
 };
 
 // Saves `content` at `resPath`. With the folder locked against other Tessaly
@@ -264,31 +275,69 @@ struct SaveCheck {
 // A write into a file itself that did not finish: the file may hold part of
 // the new content over the old; the backup holds the old.
 struct InterruptedWrite {
-  std::filesystem::path file;    // as the save named it
-  std::filesystem::path backup;  // the old content
+  std::filesystem::path file;    // absolute, as the save named it
+  std::filesystem::path backup;  // the last good content
+  std::filesystem::path record;  // the record itself
+  bool backupExists = true;
 };
 
 // The record of an interrupted write into the file `path` leads to, kept in
 // env.userBackupFolder, when the process that wrote is gone; nothing when
-// there is none (or its writer still runs).
+// there is none (or its writer still runs). A record counts only while the
+// record folder and the record are the user's own and the path it names
+// leads to that very file. A file that holds its backup's bytes again is
+// whole: its record is removed, and nothing is returned.
 [[nodiscard]] std::optional<InterruptedWrite> FindInterruptedWrite(
     const SaveEnvironment& env, const std::filesystem::path& path);
 
-// 文件“<name>”上次保存时被中断… and where the backup is, for the user.
+// The user takes the file as it is: the record goes, and the file is no
+// longer refused. The backup stays.
+void AcceptInterruptedWrite(const SaveEnvironment& env, const InterruptedWrite& write);
+
+// 文件“<name>”上次保存时被中断… where the backup is (or that it is gone), and
+// where the record is, for the user.
 [[nodiscard]] std::string InterruptedWriteMessage(const InterruptedWrite& write);
 
-// Why RestoreBackup did not restore: a backup that is no Meteor.res or cannot
-// be read (nothing was done), or a failure of the save.
+// Why RestoreBackup did not restore. Every kind but kSave did nothing.
 struct RestoreFailure {
+  enum class Kind {
+    kFileNotRegular,    // the file is a folder, a pipe or a device
+    kSwapped,           // the file is a backup of the backup's file, the backup none
+    kBackupUnreadable,  // the backup cannot be read
+    kBackupNotResFile,  // the backup is no Meteor.res
+    kBackupChanged,     // the backup is not the one the caller listed
+    kFileNotResFile,    // the file is no Meteor.res (and no save of it was cut short)
+    kBackupEmpty,       // the backup has no map, the file has some
+    kSave,              // the save failed: see `save`
+  };
+  Kind kind = Kind::kSave;
   std::optional<SaveFailure> save;
   std::string message;  // for the user
 };
 
-// Writes the bytes of `backup`, once it loads as a Meteor.res, to `file`
-// through WriteWithBackup (so `file` is backed up first), which also clears
-// a record of an interrupted write into `file`.
-[[nodiscard]] Result<SaveReport, RestoreFailure> RestoreBackup(const SaveEnvironment& env,
-                                                               const std::filesystem::path& file,
-                                                               const std::filesystem::path& backup);
+struct RestoreOptions {
+  // Restores a backup without any map over a file that has maps.
+  bool allowEmpty = false;
+  // The backup as it was when it was listed: one changed since is refused.
+  std::optional<FileIdentity> expectedBackup;
+};
+
+struct RestoreReport {
+  std::filesystem::path file;
+  std::filesystem::path backupPath;       // the backup made of `file` first
+  std::optional<std::size_t> mapsBefore;  // nothing when the file did not load
+  std::size_t mapsAfter = 0;
+};
+
+// Writes the bytes of `backup` to `file` through WriteWithBackup (so `file`
+// is backed up first, its index line saying that a restore made it), which
+// also clears a record of an interrupted write into `file`. Refused, with
+// nothing done: a file that is a folder, pipe or device; the two paths the
+// wrong way round; a backup that is no Meteor.res or not the one expected; a
+// file that is no Meteor.res unless its last save was cut short; a backup
+// without maps for a file with maps unless allowed.
+[[nodiscard]] Result<RestoreReport, RestoreFailure> RestoreBackup(
+    const SaveEnvironment& env, const std::filesystem::path& file,
+    const std::filesystem::path& backup, const RestoreOptions& options = {});
 
 }  // namespace tessaly

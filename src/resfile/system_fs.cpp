@@ -24,11 +24,8 @@ void SystemFileSystem::RemoveStrays(const fs::path& folder) {
   }
 }
 
-IoStatus SystemFileSystem::CreateDirectories(const fs::path& dir) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return Fail(ErrorOf(ec, dir));
-  return {};
+IoStatus SystemFileSystem::CreatePrivateFolder(const fs::path& dir) {
+  return platform::CreatePrivateFolder(dir);
 }
 
 }  // namespace tessaly::platform

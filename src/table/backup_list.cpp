@@ -19,6 +19,7 @@ std::vector<BackupState> DescribeBackups(const Document& current,
                         : loaded.error().message;
       continue;
     }
+    state.identity = loaded->identity;
     const TableDiff diff = CompareTables(loaded->table, now);
     state.maps = loaded->table.DisplayCount();
     state.added = diff.added.size();
@@ -36,7 +37,7 @@ std::vector<std::filesystem::path> BackupFolders(const SaveEnvironment& env) {
 }
 
 std::vector<BackupState> BackupsOf(const Document& current, const SaveEnvironment& env) {
-  return DescribeBackups(current, FindBackups(current.resPath.filename(), BackupFolders(env)));
+  return DescribeBackups(current, FindBackups(current.resPath, BackupFolders(env)));
 }
 
 }  // namespace tessaly

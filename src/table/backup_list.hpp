@@ -21,6 +21,8 @@ inline constexpr std::string_view kBackupNotResFile = "无法读取：不是Mete
 struct BackupState {
   BackupFile file;
   std::optional<std::string> error;  // why the backup does not load, when it does not
+  // The backup as it was read, so that a restore can check it is still the same.
+  std::optional<FileIdentity> identity;
   std::size_t maps = 0;
   // From the backup to the current table.
   std::size_t added = 0;

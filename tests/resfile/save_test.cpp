@@ -347,7 +347,7 @@ TEST(WriteWithBackup, FindsAFreeBackupNameBeforeCopying) {
 // file is reported with its backup, until the backup is restored.
 TEST(WriteWithBackup, InterruptedWriteInPlaceIsReportedUntilRestored) {
   SaveSetup s;
-  s.original = test::ResBuilder().Filler(10).bytes();
+  s.original = test::ResBuilder().Filler(10).Record({.nameBytes = "A"}).CountFromRecords().bytes();
   (void)s.dir.Write("game/Meteor.res", s.original);
   const SaveEnvironment env = s.Env(RealFileSystem());
   ASSERT_TRUE(test::LeaveInterruptedWrite(env, s.res));
@@ -537,7 +537,7 @@ TEST(WriteWithBackup, UserFolderThatCannotBeMadeFailsTheSave) {
   FaultyFileSystem files;
   files.FailStep(FsStep::kCopyToNew, s.program);
   FaultyFileSystem outer(static_cast<FileSystem&>(files));
-  outer.FailStep(FsStep::kCreateDirectories);
+  outer.FailStep(FsStep::kCreatePrivateFolder);
   const auto report = s.Save(outer);
   ASSERT_FALSE(report.ok());
   EXPECT_EQ(report.error().message, FileInUseMessage(s.res));
@@ -566,7 +566,7 @@ TEST(WriteWithBackup, FailingTheKthOperationNeverHarmsTheOriginal) {
       // Only a step with a way around may fail without failing the save.
       EXPECT_TRUE(failed == FsStep::kCopyToNew || failed == FsStep::kFacts ||
                   failed == FsStep::kRemove || failed == FsStep::kRemoveStrays ||
-                  failed == FsStep::kExists);
+                  failed == FsStep::kExists || failed == FsStep::kAppend);
       EXPECT_EQ(ReadFile(s.res), s.content);
       EXPECT_EQ(ReadFile(report->backupPath), s.original);
       EXPECT_EQ(ListFolder(s.gameFolder), std::vector<std::string>{"Meteor.res"});

@@ -32,8 +32,9 @@ enum class FsStep {
   kLockFile,
   kAllowsReplace,
   kRemoveStrays,
-  kCreateDirectories,
+  kCreatePrivateFolder,
   kCopyToNew,
+  kAppend,
   kWriteNew,
   kWriteInPlace,
   kRename,
@@ -62,10 +63,12 @@ enum class FsStep {
       return "AllowsReplace";
     case FsStep::kRemoveStrays:
       return "RemoveStrays";
-    case FsStep::kCreateDirectories:
-      return "CreateDirectories";
+    case FsStep::kCreatePrivateFolder:
+      return "CreatePrivateFolder";
     case FsStep::kCopyToNew:
       return "CopyToNew";
+    case FsStep::kAppend:
+      return "Append";
     case FsStep::kWriteNew:
       return "WriteNew";
     case FsStep::kWriteInPlace:
@@ -160,11 +163,15 @@ class FaultyFileSystem final : public FileSystem {
     if (ShouldFail(FsStep::kRemoveStrays, folder)) return;
     inner_.RemoveStrays(folder);
   }
-  IoStatus CreateDirectories(const std::filesystem::path& dir) override {
-    if (ShouldFail(FsStep::kCreateDirectories, dir)) {
-      return Fail(Injected(FsStep::kCreateDirectories));
+  IoStatus CreatePrivateFolder(const std::filesystem::path& dir) override {
+    if (ShouldFail(FsStep::kCreatePrivateFolder, dir)) {
+      return Fail(Injected(FsStep::kCreatePrivateFolder));
     }
-    return inner_.CreateDirectories(dir);
+    return inner_.CreatePrivateFolder(dir);
+  }
+  IoStatus Append(const std::filesystem::path& file, std::string_view line) override {
+    if (ShouldFail(FsStep::kAppend, file)) return Fail(Injected(FsStep::kAppend));
+    return inner_.Append(file, line);
   }
   IoStatus CopyToNew(const std::filesystem::path& from, const std::filesystem::path& to) override {
     if (ShouldFail(FsStep::kCopyToNew, to)) {

@@ -184,6 +184,8 @@ std::vector<std::string> ListFolder(const std::filesystem::path& folder) {
   std::error_code ec;
   for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
     const std::u8string name = item.path().filename().u8string();
+    // The index of backup origins says which file each backup is of; it is no backup itself.
+    if (name == u8"tessaly-backups.txt") continue;
     names.emplace_back(name.begin(), name.end());
   }
   std::sort(names.begin(), names.end());

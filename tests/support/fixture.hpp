@@ -67,7 +67,8 @@ class TempDir {
 
 [[nodiscard]] Bytes ReadFile(const std::filesystem::path& path);
 
-// The names in a folder (UTF-8, sorted); empty when the folder does not exist.
+// The names in a folder (UTF-8, sorted), but for the index of backup origins
+// (tessaly-backups.txt); empty when the folder does not exist.
 [[nodiscard]] std::vector<std::string> ListFolder(const std::filesystem::path& folder);
 
 }  // namespace tessaly::test

@@ -79,9 +79,11 @@ TEST(SaveFaultLoop, EveryFailurePointLeavesTheOriginalAlone) {
     EXPECT_EQ(ErrorText(saved.error()), FileInUseMessage(path)) << "n = " << n;
     EXPECT_EQ(doc.table.DisplayItemAt(0), shownBefore[0]) << "n = " << n;
     EXPECT_EQ(doc.table.DisplayItemAt(2), shownBefore[2]) << "n = " << n;
-    // Only a complete backup may remain; no temporary file, no half copy.
+    // Only a complete backup may remain (and the index of backup origins);
+    // no temporary file, no half copy.
     for (const auto& f : FilesIn(dir.path())) {
       if (std::find(filesBefore.begin(), filesBefore.end(), f) != filesBefore.end()) continue;
+      if (f.filename() == "tessaly-backups.txt") continue;
       EXPECT_EQ(t::ReadFile(f), builder.bytes()) << "n = " << n << " left " << f;
     }
     // A second try with a sound file system writes what a first try would.
