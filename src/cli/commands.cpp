@@ -10,6 +10,8 @@
 #include "cli/reports.hpp"
 #include "resfile/io_reason.hpp"
 #include "resfile/loader.hpp"
+#include "resfile/platform.hpp"
+#include "resfile/temp_names.hpp"
 #include "resfile/text_path.hpp"
 #include "table/apply_maps.hpp"
 #include "table/backup_list.hpp"
@@ -36,9 +38,13 @@ struct OpenFor {
 std::optional<Document> Open(const std::filesystem::path& file, const SaveEnvironment& env,
                              std::ostream& err, OpenFor how = {}) {
   if (const auto interrupted = FindInterruptedWrite(env, file)) {
-    err << InterruptedWriteMessage(*interrupted) << "\n恢复备份：tessaly-cli restore \""
-        << PathForMessage(file, kWholePath) << "\" \""
-        << PathForMessage(interrupted->backup, kWholePath) << "\"\n";
+    const std::string quoted = "\"" + PathForMessage(file, kWholePath) + "\"";
+    err << InterruptedWriteMessage(*interrupted) << '\n';
+    if (interrupted->backupExists) {
+      err << "恢复备份：tessaly-cli restore " << quoted << " \""
+          << PathForMessage(interrupted->backup, kWholePath) << "\"\n";
+    }
+    err << "接受文件现状：tessaly-cli accept " << quoted << '\n';
     if (!how.comparing) return std::nullopt;
   }
   auto doc = LoadDocument(file);
@@ -50,6 +56,48 @@ std::optional<Document> Open(const std::filesystem::path& file, const SaveEnviro
     return std::nullopt;
   }
   return std::move(doc).value();
+}
+
+// Writes `text` to the file `output` as a save writes a file: into a new file
+// beside it, flushed, then renamed over it, so that `output` is always either
+// the old file or the new one, whole. A symbolic link is followed and kept;
+// a pipe or a device, which cannot be replaced, is written directly.
+IoStatus WriteOutputFile(const std::filesystem::path& output, const std::string& text,
+                         const SaveEnvironment& env) {
+  FileSystem& files = env.fs;
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            text.size());
+  const std::span<const std::uint8_t> pieces[] = {bytes};
+  const auto target = files.ResolveLinks(output);
+  if (!target) return Fail(target.error());
+  const auto state = files.Inspect(*target);
+  if (!state) return Fail(state.error());
+  if (state->kind == PathState::Kind::kOther) {
+    std::ofstream stream(*target, std::ios::binary);
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    stream.close();
+    if (!stream) {
+      return Fail(IoError{IoError::Code::kOther, PathForMessage(*target) + ": write failed",
+                          kReasonNotRegular});
+    }
+    return {};
+  }
+  // A file that is there keeps its mode, owner and group.
+  const auto facts =
+      state->kind == PathState::Kind::kRegularFile ? files.Facts(*target) : std::nullopt;
+  IoStatus written = Fail(IoError{});
+  std::filesystem::path temp;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = FolderOf(*target) / TempFileName(platform::CurrentProcessId());
+    written = files.WriteNew(temp, pieces, facts, nullptr);
+    if (written || written.error().code != IoError::Code::kAlreadyExists) break;
+  }
+  if (!written) return written;
+  if (IoStatus renamed = files.Rename(temp, *target); !renamed) {
+    files.Remove(temp);
+    return renamed;
+  }
+  return {};
 }
 
 // Writes the whole output at once and reports a stream that failed.
@@ -112,6 +160,7 @@ constexpr const char* kFooter = R"(Examples:
   tessaly-cli backups Meteor.res                 the backups of Meteor.res, newest first
   tessaly-cli diff old.res Meteor.res            maps added, removed, moved and changed
   tessaly-cli restore Meteor.res BACKUP          put a backup back (Meteor.res is backed up first)
+  tessaly-cli accept Meteor.res                  take Meteor.res as it is after an interrupted save
 
 Run "tessaly-cli COMMAND --help" for the details of a command.
 
@@ -209,14 +258,34 @@ Example:
 
 constexpr const char* kRestoreFooter =
     R"(BACKUP must load as a Meteor.res. Its bytes are written to FILE by the same
-safe save as import's: FILE is first copied to a new backup, whose path is
-printed:
+safe save as import's: FILE is first copied to a new backup. On success four
+lines name the file written, that backup, and the map count before and after:
   恢复成功！
+  已写入：<FILE>
   备份：<path of the backup of FILE>
+  地图：30 → 28
 A restore also ends the refusal of a FILE whose last save was interrupted.
+Refused, with nothing written (exit status 2):
+  - FILE is a backup of BACKUP's file while BACKUP is no backup: the two paths
+    are the wrong way round (the message prints them the right way round);
+  - BACKUP holds no map while FILE has maps (unless --allow-empty);
+  - FILE is no Meteor.res, unless its last save was interrupted; FILE is a
+    folder, a pipe or a device.
 
 Example (the names as the refusal prints them):
   tessaly-cli restore Meteor.res "/…/[20261207140509备份]Meteor.res"
+)";
+
+constexpr const char* kAcceptFooter =
+    R"(When a save that wrote into FILE itself was interrupted, a record in the user's
+backup folder ($XDG_DATA_HOME/tessaly/backups, ~/.local/share/tessaly/backups; on
+Windows %LOCALAPPDATA%\tessaly\backups) names FILE and the backup of its last good
+bytes, and every command refuses FILE until it is restored or accepted. accept
+removes the record: FILE is used as it is from then on. The backup stays.
+A FILE that holds its backup's bytes again (copied back by hand) needs no accept.
+
+Example:
+  tessaly-cli accept Meteor.res
 )";
 
 constexpr const char* kDiffFooter =
@@ -237,10 +306,16 @@ constexpr const char* kBackupsFooter =
     R"(Lists the backups that saving made of FILE: the files named "[yyyymmddhhnnss备份]"
 or "[yyyymmddhhnnss-k备份]" + the name of FILE (shortened where saving shortened it) in
 the folder of tessaly-cli and in the user's backup folder, newest first. Each line
-holds the time of the save, the size, the map count and how FILE differs from the
-backup now (maps added, removed, changed, as diff BACKUP FILE counts them), then the path:
+holds the time of the save, "恢复前" for a backup that a restore made, the size, the
+map count and how FILE differs from the backup now (maps added, removed, changed, as
+diff BACKUP FILE counts them), then the path:
   2024-05-01 12:00:05  1232 字节  3 个地图  +1 −0 ~1  /games/[20240501120005备份]Meteor.res
 A backup that does not load says why instead. --json prints the same as one document.
+Each backup folder keeps an index (tessaly-backups.txt) of the file each backup was
+made from: backups of another file of the same name (another install of the game)
+are not listed; backups the index does not know (older ones, copies) follow under a
+line of their own. Only folders that belong to the user and that no one else may
+write are searched.
 )";
 
 }  // namespace
@@ -293,11 +368,9 @@ int Export(const std::filesystem::path& file, bool csv,
     err << "输出文件“" << PathForMessage(*output) << "”就是要读取的文件，不会覆盖它\n";
     return kExitFileError;
   }
-  std::ofstream stream(*output, std::ios::binary | std::ios::trunc);
-  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-  stream.close();
-  if (!stream) {
-    err << "无法写入文件“" << PathForMessage(*output) << "”\n";
+  if (const auto written = WriteOutputFile(*output, text, env); !written) {
+    err << "无法写入文件“" << PathForMessage(*output) << "”：" << written.error().reason << '\n'
+        << written.error().detail << '\n';
     return kExitWriteFailed;
   }
   return kExitOk;
@@ -374,16 +447,44 @@ int Import(const std::filesystem::path& file, const std::filesystem::path& maps,
 }
 
 int Restore(const std::filesystem::path& file, const std::filesystem::path& backup,
-            const SaveEnvironment& env, std::ostream& out, std::ostream& err) {
-  const auto restored = RestoreBackup(env, file, backup);
+            const SaveEnvironment& env, std::ostream& out, std::ostream& err, bool allowEmpty) {
+  const auto restored = RestoreBackup(env, file, backup, RestoreOptions{.allowEmpty = allowEmpty});
   if (!restored) {
-    if (restored.error().save) return ReportSaveFailure(*restored.error().save, err);
-    err << restored.error().message << '\n';
+    const RestoreFailure& failure = restored.error();
+    if (failure.save) return ReportSaveFailure(*failure.save, err);
+    err << failure.message;
+    if (failure.kind == RestoreFailure::Kind::kSwapped) {
+      err << "\n应为：tessaly-cli restore \"" << PathForMessage(backup, kWholePath) << "\" \""
+          << PathForMessage(file, kWholePath) << '"';
+    }
+    if (failure.kind == RestoreFailure::Kind::kBackupEmpty) {
+      err << "；确实要这样做时请加上 --allow-empty";
+    }
+    err << '\n';
     return kExitFileError;
   }
-  (void)Emit("恢复成功！\n备份：" + PathForMessage(restored->backupPath, kWholePath) + "\n", out,
-             err);
+  const std::string before =
+      restored->mapsBefore ? std::to_string(*restored->mapsBefore) : std::string("无法读取");
+  // The file is restored whatever happens to the report of it.
+  (void)Emit("恢复成功！\n已写入：" + PathForMessage(restored->file, kWholePath) + "\n备份：" +
+                 PathForMessage(restored->backupPath, kWholePath) + "\n地图：" + before + " → " +
+                 std::to_string(restored->mapsAfter) + "\n",
+             out, err);
   return kExitOk;
+}
+
+int Accept(const std::filesystem::path& file, const SaveEnvironment& env, std::ostream& out) {
+  const auto interrupted = FindInterruptedWrite(env, file);
+  if (!interrupted) {
+    return Emit("“" + PathForMessage(file) + "”没有上次保存被中断的记录，无需接受。\n", out, out);
+  }
+  AcceptInterruptedWrite(env, *interrupted);
+  return Emit("已接受“" + PathForMessage(file) + "”的现状，不再因上次保存被中断而拒绝它。\n" +
+                  (interrupted->backupExists
+                       ? "保存前的内容仍在备份“" + PathForMessage(interrupted->backup, kWholePath) +
+                             "”中。\n"
+                       : std::string()),
+              out, out);
 }
 
 int Diff(const std::filesystem::path& oldFile, const std::filesystem::path& newFile, bool json,
@@ -477,7 +578,16 @@ int RunCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
   restoreCmd->add_option("BACKUP", backupFile, "The backup to put back (a Meteor.res)")
       ->type_name("")
       ->required();
+  restoreCmd->add_flag("--allow-empty", allowEmpty,
+                       "Accept a BACKUP without any map, which deletes every map of FILE");
   restoreCmd->footer(kRestoreFooter);
+
+  auto* acceptCmd = app.add_subcommand(
+      "accept", "Take FILE as it is after an interrupted save: it is no longer refused");
+  acceptCmd->add_option("FILE", file, "The Meteor.res whose interrupted save to accept")
+      ->type_name("")
+      ->required();
+  acceptCmd->footer(kAcceptFooter);
 
   // utf-8 or gbk (cp936 and utf8 too), in any case.
   std::string encodingName = "utf-8";
@@ -529,7 +639,8 @@ int RunCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
   if (*importCmd) {
     return Import(path, PathFromUtf8(mapsFile), env, out, err, allowEmpty, encoding);
   }
-  if (*restoreCmd) return Restore(path, PathFromUtf8(backupFile), env, out, err);
+  if (*restoreCmd) return Restore(path, PathFromUtf8(backupFile), env, out, err, allowEmpty);
+  if (*acceptCmd) return Accept(path, env, out);
   if (*diffCmd) return Diff(path, PathFromUtf8(newFile), json, env, out, err);
   if (*backupsCmd) return Backups(path, json, env, out, err);
   return kExitOk;

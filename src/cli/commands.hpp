@@ -62,9 +62,15 @@ int Backups(const std::filesystem::path& file, bool json, const SaveEnvironment&
             std::ostream& out, std::ostream& err);
 
 // Writes the bytes of `backup` (a Meteor.res) to `file` with a backup of
-// `file` (RestoreBackup); prints "恢复成功！" and "备份：<path>".
+// `file` (RestoreBackup); prints "恢复成功！", the file written, the backup
+// made and the map count before and after.
 int Restore(const std::filesystem::path& file, const std::filesystem::path& backup,
-            const SaveEnvironment& env, std::ostream& out, std::ostream& err);
+            const SaveEnvironment& env, std::ostream& out, std::ostream& err,
+            bool allowEmpty = false);
+
+// Removes the record of an interrupted save of `file` (AcceptInterruptedWrite),
+// so that `file` is used as it is.
+int Accept(const std::filesystem::path& file, const SaveEnvironment& env, std::ostream& out);
 
 // Parses the command line and runs the command; import and restore save with `env`.
 int Run(int argc, char** argv, std::ostream& out, std::ostream& err, const SaveEnvironment& env);

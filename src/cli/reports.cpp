@@ -139,8 +139,17 @@ Json DiffJson(const Document& oldDoc, const Document& newDoc, const TableDiff& d
 
 std::string BackupsText(const std::vector<BackupState>& backups) {
   std::string text;
+  bool apart = false;
   for (const BackupState& b : backups) {
-    text += BackupTimeText(b.file) + "  " + std::to_string(b.file.size) + " 字节  ";
+    // Backups of unknown origin come last, under a line of their own: they
+    // may have been made from another file of the same name.
+    if (!b.file.knownOrigin && !apart) {
+      apart = true;
+      text += "来源不明的同名备份（可能是另一个同名文件的备份，请看它们所在的文件夹）：\n";
+    }
+    text += BackupTimeText(b.file) + "  ";
+    if (b.file.madeBy == BackupMaker::kRestore) text += "恢复前  ";
+    text += std::to_string(b.file.size) + " 字节  ";
     text += b.error ? ForMessage(*b.error, kWholePath)
                     : std::to_string(b.maps) + " 个地图  " + b.summary;
     text += "  " + PathForMessage(b.file.path, kWholePath) + "\n";
@@ -163,6 +172,11 @@ Json BackupsJson(const Document& file, const std::vector<std::filesystem::path>&
     item["stamp"] = b.file.stamp;
     item["sequence"] = b.file.sequence;
     item["size"] = b.file.size;
+    // The file it was made from is the one asked about; false: of unknown origin.
+    item["knownOrigin"] = b.file.knownOrigin;
+    item["madeBy"] = b.file.madeBy == BackupMaker::kSave      ? Json("save")
+                     : b.file.madeBy == BackupMaker::kRestore ? Json("restore")
+                                                              : Json(nullptr);
     item["error"] = b.error ? Json(*b.error) : Json(nullptr);
     const auto known = [&](auto value) { return b.error ? Json(nullptr) : Json(value); };
     item["maps"] = known(b.maps);

@@ -37,8 +37,12 @@ BackupsDialog::BackupsDialog(std::vector<BackupState> backups, const QString& fi
   list_->setAccessibleName(QString::fromUtf8(kBackupsTitle));
   for (const BackupState& backup : backups_) {
     const QString maps = backup.error ? QStringLiteral("—") : QString::number(backup.maps);
-    auto* item = new QTreeWidgetItem(list_, {Utf8(BackupTimeText(backup.file)), maps,
-                                             Utf8(backup.error.value_or(backup.summary))});
+    // Backups of unknown origin (listed last) may be of another file of the same name.
+    QString time = Utf8(BackupTimeText(backup.file));
+    if (backup.file.madeBy == BackupMaker::kRestore) time += QStringLiteral(" 恢复前");
+    if (!backup.file.knownOrigin) time += QStringLiteral(" 来源不明");
+    auto* item =
+        new QTreeWidgetItem(list_, {time, maps, Utf8(backup.error.value_or(backup.summary))});
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     const QString tip =
         Utf8(PathToUtf8(backup.file.path)) + QStringLiteral("\n%1 字节").arg(backup.file.size);

@@ -529,18 +529,56 @@ void Form1::BackupsPressed() {
   dialog.exec();
 }
 
-bool Form1::RestoreChosen(const BackupState& backup) {
-  const QString question =
+bool Form1::RestoreChosen(const BackupState& listed) {
+  BackupState backup = listed;
+  RestoreOptions options{.allowEmpty = false, .expectedBackup = backup.identity};
+  QString question =
       QStringLiteral(
-          "用 %1 的备份（%2 个地图）替换“%3”吗？\n当前文件会先备份；窗口中未保存的修改会丢失。")
+          "用 %1 的备份（%2 "
+          "个地图）替换“%3”吗？\n备份：%4\n当前文件会先备份；窗口中未保存的修改会丢失。")
           .arg(Utf8(BackupTimeText(backup.file)))
           .arg(backup.maps)
-          .arg(Utf8(ForMessage(PathToUtf8(doc_.resPath.filename()))));
+          .arg(Utf8(PathToUtf8(doc_.resPath.filename())))
+          .arg(Utf8(PathToUtf8(backup.file.path)));
+  if (!backup.file.knownOrigin)
+    question += QStringLiteral("\n这个备份来源不明，可能是另一个同名文件的备份。");
   if (!prompts_.AskYesNo(question, this)) return false;
   // The backup goes in place of the file by the safe save (the file is backed
   // up first), and the window shows the file as it now is, as after a save.
-  if (const auto restored = RestoreBackup(saveEnv_, doc_.resPath, backup.file.path); !restored) {
-    prompts_.Information(Utf8(restored.error().message), this);
+  // It must still be the backup the user chose from the list: one replaced
+  // or changed since is described again and asked about again.
+  for (;;) {
+    const auto restored = RestoreBackup(saveEnv_, doc_.resPath, backup.file.path, options);
+    if (restored) break;
+    const RestoreFailure& failure = restored.error();
+    if (failure.kind == RestoreFailure::Kind::kBackupChanged) {
+      auto now = DescribeBackups(doc_, {backup.file});
+      backup = std::move(now.front());
+      if (backup.error) {
+        prompts_.Information(
+            QStringLiteral("备份“%1”在列出之后被修改或替换了，现在不能用来恢复：%2")
+                .arg(Utf8(PathToUtf8(backup.file.path)), Utf8(*backup.error)),
+            this);
+        return false;
+      }
+      options.expectedBackup = backup.identity;
+      const QString again = QStringLiteral(
+                                "备份“%1”在列出之后被修改或替换了。它现在有 %2 "
+                                "个地图（与窗口中的地图表相比：%3）。\n仍要用它恢复吗？")
+                                .arg(Utf8(PathToUtf8(backup.file.path)))
+                                .arg(backup.maps)
+                                .arg(Utf8(backup.summary));
+      if (!prompts_.AskYesNo(again, this)) return false;
+      continue;
+    }
+    if (failure.kind == RestoreFailure::Kind::kBackupEmpty && !options.allowEmpty) {
+      if (!prompts_.AskYesNo(Utf8(failure.message) + QStringLiteral("。\n仍要恢复吗？"), this)) {
+        return false;
+      }
+      options.allowEmpty = true;
+      continue;
+    }
+    prompts_.Information(Utf8(failure.message), this);
     return false;
   }
   auto reloaded = LoadDocument(doc_.resPath);

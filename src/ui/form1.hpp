@@ -104,7 +104,7 @@ class Form1 : public QWidget {
   // 恢复 in the list of backups: after a question, puts the backup in place of
   // the file (the file is backed up first) and shows the file as it now is.
   // True when the backup is in place.
-  bool RestoreChosen(const tessaly::BackupState& backup);
+  bool RestoreChosen(const tessaly::BackupState& listed);
   void BuildControls();
   void NameControls(const std::array<QLabel*, 4>& captions);
   void SetTabOrder();

@@ -34,14 +34,24 @@ std::unique_ptr<Form1> StartEditor(Prompts& prompts, std::optional<std::filesyst
     }
     if (path.empty()) return nullptr;
     // The last save of this file was cut short while it wrote into the file:
-    // the user restores the backup or opens the file as it is.
+    // the user restores the backup, or accepts the file as it is (the record
+    // goes, so the question is not asked again).
     if (const auto interrupted = FindInterruptedWrite(saveEnv, path)) {
-      const std::string question =
-          InterruptedWriteMessage(*interrupted) + "\n\n是：用备份恢复文件\n否：按现状打开文件";
-      if (prompts.AskYesNo(Utf8(question), nullptr)) {
-        if (const auto restored = RestoreBackup(saveEnv, path, interrupted->backup); !restored) {
-          prompts.Information(Utf8(restored.error().message));
-          continue;
+      if (!interrupted->backupExists) {
+        const std::string question = InterruptedWriteMessage(*interrupted) +
+                                     "\n\n是：接受文件现状并打开（不再提醒）\n否：不打开";
+        if (!prompts.AskYesNo(Utf8(question), nullptr)) continue;
+        AcceptInterruptedWrite(saveEnv, *interrupted);
+      } else {
+        const std::string question = InterruptedWriteMessage(*interrupted) +
+                                     "\n\n是：用备份恢复文件\n否：接受文件现状并打开（不再提醒）";
+        if (prompts.AskYesNo(Utf8(question), nullptr)) {
+          if (const auto restored = RestoreBackup(saveEnv, path, interrupted->backup); !restored) {
+            prompts.Information(Utf8(restored.error().message));
+            continue;
+          }
+        } else {
+          AcceptInterruptedWrite(saveEnv, *interrupted);
         }
       }
     }

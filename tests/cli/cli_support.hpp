@@ -46,8 +46,9 @@ class TestEnvironment {
     std::vector<std::filesystem::path> found;
     for (const auto& folder : {ProgramFolder(), UserFolder()}) {
       std::error_code ec;
-      for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-        found.push_back(e.path());
+      for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        if (e.path().filename() != "tessaly-backups.txt") found.push_back(e.path());
+      }
     }
     return found;
   }

@@ -187,6 +187,23 @@ TEST_F(CommandsTest, ExportToFileWritesTheSameBytesAndNeverOverwritesTheInput) {
       Cli({"export", Utf8Path(res), "-o", Utf8Path(dir_.path() / "no" / "such" / "x.json")});
   EXPECT_EQ(noFolder.status, kExitWriteFailed);
   EXPECT_NE(noFolder.err.find("无法写入文件"), std::string::npos);
+
+  // Written as a save writes: a write that fails leaves the old output whole
+  // and nothing beside it.
+  const auto written = tessaly::test::ReadFile(csvPath);
+  const auto names = tessaly::test::ListFolder(dir_.path());
+  using tessaly::test::FsStep;
+  for (const FsStep step : {FsStep::kWriteNew, FsStep::kRename}) {
+    tessaly::test::FaultyFileSystem failing;
+    failing.FailStep(step);
+    const SaveEnvironment env = env_.Get();
+    const CliRun failed =
+        RunCli({"export", "--csv", "--encoding", "gbk", Utf8Path(res), "-o", Utf8Path(csvPath)},
+               {failing, env.clock, env.programFolder, env.userBackupFolder});
+    EXPECT_EQ(failed.status, kExitWriteFailed) << tessaly::test::StepName(step);
+    EXPECT_EQ(tessaly::test::ReadFile(csvPath), written);
+    EXPECT_EQ(tessaly::test::ListFolder(dir_.path()), names);
+  }
 }
 
 // import locks FILE before it loads it: what a save holding the lock wrote
@@ -225,20 +242,43 @@ TEST_F(CommandsTest, ImportLoadsUnderTheLockAndRefusesAFileChangedSince) {
 TEST_F(CommandsTest, RestorePutsABackupBackAfterBackingUpTheFile) {
   const auto res = dir_.Write("Meteor.res", SampleFile());
   const Bytes old = ResBuilder().Filler(20).Record({.nameBytes = "old"}).Count(1).bytes();
-  const CliRun refused =
-      Cli({"restore", Utf8Path(res), Utf8Path(dir_.Write("text.res", AsBytes("not a res")))});
-  EXPECT_EQ(refused.status, kExitFileError);
-  EXPECT_EQ(refused.out, "");
+  const std::string good = Utf8Path(dir_.Write("old.res", old));
+  const std::string empty = Utf8Path(dir_.Write("empty.res", ResBuilder().Filler(20).bytes()));
+  const std::string backupNamed = Utf8Path(dir_.Write("[20240101000000备份]Meteor.res", old));
+  // Each refusal leaves every file as it was and names what is wrong.
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } refusals[] = {
+      {{"restore", Utf8Path(res), Utf8Path(dir_.Write("text.res", AsBytes("not a res")))},
+       "不能用来恢复"},
+      {{"restore", backupNamed, Utf8Path(res)}, "应为：tessaly-cli restore"},
+      {{"restore", Utf8Path(res), empty}, "--allow-empty"},
+      {{"restore", Utf8Path(dir_.Write("notes.txt", AsBytes("my notes"))), good},
+       "不是Meteor.res文件"},
+      {{"restore", Utf8Path(dir_.Folder("folder.res")), good}, "是一个文件夹"},
+  };
+  for (const auto& refusal : refusals) {
+    const CliRun run = Cli(refusal.args);
+    EXPECT_EQ(run.status, kExitFileError) << refusal.args[1];
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(refusal.says), std::string::npos) << run.err;
+  }
   EXPECT_TRUE(env_.Backups().empty());
+  EXPECT_EQ(tessaly::test::ReadFile(res), SampleFile());
+  EXPECT_EQ(tessaly::test::ReadFile(PathFromUtf8(backupNamed)), old);
 
-  const CliRun run = Cli({"restore", Utf8Path(res), Utf8Path(dir_.Write("old.res", old))});
+  const CliRun run = Cli({"restore", Utf8Path(res), good});
   ASSERT_EQ(run.status, kExitOk) << run.err;
-  const std::string prefix = "恢复成功！\n备份：";
-  ASSERT_EQ(run.out.substr(0, prefix.size()), prefix);
-  EXPECT_EQ(tessaly::test::ReadFile(
-                PathFromUtf8(run.out.substr(prefix.size(), run.out.size() - prefix.size() - 1))),
-            SampleFile());
+  const std::string written = "恢复成功！\n已写入：" + Utf8Path(res) + "\n备份：";
+  ASSERT_EQ(run.out.substr(0, written.size()), written);
+  const std::size_t end = run.out.find('\n', written.size());
+  EXPECT_EQ(
+      tessaly::test::ReadFile(PathFromUtf8(run.out.substr(written.size(), end - written.size()))),
+      SampleFile());
+  EXPECT_TRUE(run.out.ends_with(" → 1\n")) << run.out;
   EXPECT_EQ(tessaly::test::ReadFile(res), old);
+  EXPECT_EQ(Cli({"restore", "--allow-empty", Utf8Path(res), empty}).status, kExitOk);
 }
 
 // A hostile name is quoted short, its control characters as escapes.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -75,17 +76,28 @@ TEST_F(CompareTest, BackupsListsTheFilesBackupsNewestFirst) {
   const auto same = put(env_.ProgramFolder(), "[20240501120000-2备份]Meteor.res", NewFile());
   const auto broken = put(env_.UserFolder(), "[20240502090000备份]Meteor.res", AsBytes("short"));
   put(env_.ProgramFolder(), "[20240503000000备份]Other.res", OldFile());
+  put(env_.ProgramFolder(), "[20240504000000备份]Meteor.res", OldFile());
+  // The index says which file each backup was made from: two of this file
+  // (one by a restore), one of another install's Meteor.res; the backup in the
+  // user's folder has no line, so its origin is unknown.
+  std::ofstream(env_.ProgramFolder() / "tessaly-backups.txt")
+      << "title line\n[20240501120000备份]Meteor.res\tsave\t" << file
+      << "\n[20240501120000-2备份]Meteor.res\trestore\t" << file
+      << "\n[20240504000000备份]Meteor.res\tsave\t/elsewhere/Meteor.res\n";
   const CliRun run = Cli({"backups", file});
   EXPECT_EQ(run.status, kExitOk);
-  EXPECT_EQ(run.out, "2024-05-02 09:00:00  5 字节  无法读取：不是Meteor.res文件  " + broken +
-                         "\n2024-05-01 12:00:00 (2)  " + std::to_string(NewFile().size()) +
-                         " 字节  3 个地图  相同  " + same + "\n2024-05-01 12:00:00  " +
-                         std::to_string(OldFile().size()) + " 字节  3 个地图  +1 −1 ~1 ↕1  " +
-                         older + "\n");
+  EXPECT_EQ(run.out,
+            "2024-05-01 12:00:00 (2)  恢复前  " + std::to_string(NewFile().size()) +
+                " 字节  3 个地图  相同  " + same + "\n2024-05-01 12:00:00  " +
+                std::to_string(OldFile().size()) + " 字节  3 个地图  +1 −1 ~1 ↕1  " + older +
+                "\n来源不明的同名备份（可能是另一个同名文件的备份，请看它们所在的文件夹）：\n" +
+                "2024-05-02 09:00:00  5 字节  无法读取：不是Meteor.res文件  " + broken + "\n");
 
   const auto json = nlohmann::json::parse(Cli({"backups", "--json", file}).out)["backups"];
-  EXPECT_TRUE(json[0]["maps"].is_null());
-  EXPECT_EQ(json[2]["removed"], 1);
+  EXPECT_TRUE(json[2]["maps"].is_null());
+  EXPECT_EQ(json[2]["knownOrigin"], false);
+  EXPECT_EQ(json[0]["madeBy"], "restore");
+  EXPECT_EQ(json[1]["removed"], 1);
 
 #ifndef _WIN32
   // A file whose last save was cut short is refused by list, but backups, the

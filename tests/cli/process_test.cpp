@@ -347,7 +347,8 @@ void ExpectConcurrentSavesKeepEveryVersion(Where where) {
     std::filesystem::remove_all(big.program);
     std::filesystem::create_directories(big.program);
     std::filesystem::copy_file(kCli, big.cli);
-    EXPECT_EQ(chmod(big.program.c_str(), 0777), 0);
+    // The program's folder takes backups only when it is the saving user's own.
+    if (where == Where::kUnreadableFolder) EXPECT_EQ(chown(big.program.c_str(), 65534, 65534), 0);
     (void)big.dir.Write("Meteor.res", big.original);  // the same file (and links) again
     const pid_t a = Start(runA);
     const pid_t b = Start(runB);

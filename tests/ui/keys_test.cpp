@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <fstream>
 
 #include "table/messages.hpp"
 #include "ui/backups_dialog.hpp"
@@ -211,16 +212,21 @@ class KeysTest : public QObject {
   }
 
   // Ctrl+H lists the backups against the table in the window; 恢复 asks, puts
-  // the chosen backup in place of the file and shows the file as it now is.
+  // the chosen backup in place of the file and shows the file as it now is. A
+  // backup replaced after it was listed is asked about again.
   void ctrlHListsTheBackupsAndRestores() {
     Editor ed(ThreeMaps());
     QVERIFY(ed.find<QPushButton>(QStringLiteral("Command1"))->toolTip().contains("Ctrl+H"));
-    const auto backup = ResWithNames({"甲"});
-    (void)ed.dir.Write("program/[20190719140509备份]Meteor.res", backup);
+    const auto listed = ResWithNames({"甲"});
+    const auto backup = ResWithNames({"甲", "乙"});
+    const auto path = ed.dir.Write("program/[20190719140509备份]Meteor.res", listed);
+    std::ofstream(ed.dir.path() / "program" / "tessaly-backups.txt")
+        << "index\n[20190719140509备份]Meteor.res\tsave\t"
+        << std::filesystem::canonical(ed.resPath).string() << "\n";
     Activate(ed);
     QStringList row;
     bool restoreBeforeChoice = true;
-    ed.prompts.yesNo.push_back(true);
+    ed.prompts.yesNo = {true, true};
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<BackupsDialog*>(QApplication::activeModalWidget());
       QVERIFY(dialog != nullptr);
@@ -229,15 +235,17 @@ class KeysTest : public QObject {
       for (int column = 0; column < 3; ++column) row.append(list->topLevelItem(0)->text(column));
       restoreBeforeChoice = restore->isEnabled();
       list->setCurrentItem(list->topLevelItem(0));
+      (void)ed.dir.Write("program/[20190719140509备份]Meteor.res", backup);
       QTest::mouseClick(restore, Qt::LeftButton);
       if (dialog->isVisible()) dialog->reject();
     });
     Press(Qt::Key_H, Qt::ControlModifier);
     QCOMPARE(row, QStringList({"2019-07-19 14:05:09", "1", "+2 −0 ~1"}));
     QVERIFY(!restoreBeforeChoice);
-    QCOMPARE(ed.prompts.questions.size(), 1);
+    QCOMPARE(ed.prompts.questions.size(), 2);
+    QVERIFY(ed.prompts.questions[1].contains(QString::fromStdString(path.string())));
     QCOMPARE(tessaly::test::ReadFile(ed.resPath), backup);
-    QCOMPARE(ed.items(), QStringList{"1:甲"});
+    QCOMPARE(ed.items(), (QStringList{"1:甲", "2:乙"}));
     QVERIFY(ed.prompts.texts().contains(QString::fromUtf8(kRestoreDoneMessage)));
   }
 
