@@ -92,8 +92,29 @@ void BM_CompareTables32767Maps(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(CompareTables(older->table, index));
 }
 
+// The largest table where no name is unique (four names in turn), against
+// itself with the first map deleted and the last one's music changed: no map
+// is matched by name, and the maps between the two ends are too many to align.
+void BM_CompareTables32767MapsWithoutUniqueNames(benchmark::State& state) {
+  Document now = std::move(LoadDocument(Folder().file)).value();
+  for (std::size_t row = 0; row < now.table.DisplayCount(); ++row) {
+    MapEntry entry = now.table.EntryAtRow(row);
+    entry.name = "地图" + std::to_string(row % 4);
+    entry.loadedNameBytes.reset();
+    now.table.Replace(entry);
+  }
+  Document older = now;
+  older.table.RemoveRow(0);
+  MapEntry last = older.table.EntryAtRow(older.table.DisplayCount() - 1);
+  last.music = static_cast<std::uint8_t>(last.music + 1);
+  older.table.Replace(last);
+  const TableIndex index(now.table);
+  for (auto _ : state) benchmark::DoNotOptimize(CompareTables(older.table, index));
+}
+
 BENCHMARK(BM_Backups200Of32767Maps)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CompareTables32767Maps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompareTables32767MapsWithoutUniqueNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessaly::bench

@@ -290,8 +290,11 @@ Example:
 
 constexpr const char* kDiffFooter =
     R"(Compares the tables of maps: a map is matched by its name where that name is
-unique in both files, otherwise by its position. One line per difference, from OLD
-to NEW, then a summary: maps added, removed and changed, moved when any were, and
+unique in both files; between such maps, the others pair in order with maps of the
+other file that are alike (the same name and model, or one of the two and most
+other fields), so a map renamed beside an added or deleted one is one change. One
+line per difference, from OLD to NEW, then a summary: maps added, removed and
+changed, moved when any were, and
 "表头不同" when the header bytes before the first map differ (the entry count aside):
   删除 第2个地图“北门”
   添加 第5个地图“新图”

@@ -11,9 +11,9 @@ namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-// The indexes of `values` that lie outside one longest strictly increasing
-// run through them (patience sorting, n log n).
-std::vector<std::size_t> OutsideLongestIncreasing(const std::vector<std::size_t>& values) {
+// Which of `values` lie on one longest strictly increasing run through them
+// (patience sorting, n log n).
+std::vector<bool> OnLongestIncreasing(const std::vector<std::size_t>& values) {
   std::vector<std::size_t> tails;  // index of the smallest tail of each run length
   std::vector<std::size_t> before(values.size(), kNone);
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -30,12 +30,107 @@ std::vector<std::size_t> OutsideLongestIncreasing(const std::vector<std::size_t>
   for (std::size_t i = tails.empty() ? kNone : tails.back(); i != kNone; i = before[i]) {
     kept[i] = true;
   }
-  std::vector<std::size_t> outside;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (!kept[i]) outside.push_back(i);
-  }
-  return outside;
+  return kept;
 }
+
+// How alike two maps are: 3 for the name and 3 for the model when they share
+// them, 1 for each of music, story order, list flag and modes. More than half
+// of the whole makes them one map changed: the name and the model, or one of
+// the two and at least three of the other four.
+constexpr int kAlikeInAll = 10;
+constexpr int kAlikeEnough = 6;
+
+int Likeness(const MapEntry& a, const MapEntry& b) {
+  const auto one = [](bool same) { return same ? 1 : 0; };
+  return 3 * one(a.name == b.name) + 3 * one(a.model == b.model) + one(a.music == b.music) +
+         one(a.storyOrder == b.storyOrder) + one(a.listFlag == b.listFlag) +
+         one(a.modeBits == b.modeBits);
+}
+
+// The cells one comparison may spend on aligning the maps between anchors
+// (4 MiB of scores at most); a gap that does not fit in what is left pairs
+// its maps by position instead.
+constexpr std::size_t kAlignCells = std::size_t{1} << 20;
+
+// Which old map pairs with which new one, by display row; kNone for none yet.
+struct Matching {
+  Matching(const MapTable& from, const TableIndex& to)
+      : oldTable(from),
+        newTable(to),
+        newOfOld(from.DisplayCount(), kNone),
+        oldOfNew(to.size(), kNone) {}
+
+  const MapEntry& Old(std::size_t row) const { return oldTable.EntryAtRow(row); }
+  const MapEntry& New(std::size_t row) const { return newTable.at(row); }
+  void Pair(std::size_t oldRow, std::size_t newRow) {
+    newOfOld[oldRow] = newRow;
+    oldOfNew[newRow] = oldRow;
+  }
+
+  // Pairs maps of one gap that are alike enough, keeping their order: the
+  // pairs with the greatest likeness in all, and of equal ones those that
+  // pair maps early in the gap.
+  void PairGap(std::span<const std::size_t> olds, std::span<const std::size_t> news) {
+    // Maps alike in every field at either end pair with each other: no other
+    // alignment does better.
+    while (!olds.empty() && !news.empty() &&
+           Likeness(Old(olds.front()), New(news.front())) == kAlikeInAll) {
+      Pair(olds.front(), news.front());
+      olds = olds.subspan(1);
+      news = news.subspan(1);
+    }
+    while (!olds.empty() && !news.empty() &&
+           Likeness(Old(olds.back()), New(news.back())) == kAlikeInAll) {
+      Pair(olds.back(), news.back());
+      olds = olds.first(olds.size() - 1);
+      news = news.first(news.size() - 1);
+    }
+    const std::size_t p = olds.size();
+    const std::size_t q = news.size();
+    if (p == 0 || q == 0) return;
+    if (p * q > cellsLeft) {
+      for (std::size_t k = 0; k < std::min(p, q); ++k) {
+        if (Likeness(Old(olds[k]), New(news[k])) >= kAlikeEnough) Pair(olds[k], news[k]);
+      }
+      return;
+    }
+    cellsLeft -= p * q;
+    // best(i, j): the greatest likeness of pairs among the first i old and
+    // the first j new maps of the gap.
+    scores.assign((p + 1) * (q + 1), 0);
+    const auto best = [&](std::size_t i, std::size_t j) -> std::uint32_t& {
+      return scores[i * (q + 1) + j];
+    };
+    for (std::size_t i = 1; i <= p; ++i) {
+      for (std::size_t j = 1; j <= q; ++j) {
+        std::uint32_t value = std::max(best(i - 1, j), best(i, j - 1));
+        const int likeness = Likeness(Old(olds[i - 1]), New(news[j - 1]));
+        if (likeness >= kAlikeEnough) {
+          value = std::max(value, best(i - 1, j - 1) + static_cast<std::uint32_t>(likeness));
+        }
+        best(i, j) = value;
+      }
+    }
+    // From the end, a map stays unpaired wherever that costs nothing, which
+    // leaves the pairs towards the start.
+    for (std::size_t i = p, j = q; i > 0 && j > 0;) {
+      if (best(i, j) == best(i - 1, j)) {
+        --i;
+      } else if (best(i, j) == best(i, j - 1)) {
+        --j;
+      } else {
+        Pair(olds[--i], news[--j]);
+      }
+    }
+  }
+
+  const MapTable& oldTable;
+  const TableIndex& newTable;
+  std::vector<std::size_t> newOfOld;
+  std::vector<std::size_t> oldOfNew;
+  std::size_t cellsLeft = kAlignCells;
+  std::vector<std::uint32_t> scores;  // of the gap being aligned
+};
 
 }  // namespace
 
@@ -75,51 +170,73 @@ std::vector<FieldChange> ChangedFields(const MapEntry& oldMap, const MapEntry& n
 
 TableDiff CompareTables(const MapTable& oldTable, const TableIndex& newTable) {
   const std::size_t oldSize = oldTable.DisplayCount();
-  const auto oldAt = [&](std::size_t i) -> const MapEntry& { return oldTable.EntryAtRow(i); };
+  const std::size_t newSize = newTable.size();
+  Matching m(oldTable, newTable);
   // One look-up per old map in the index of the new table, none the other
   // way: a name unique in the new table is unique in the old one when
   // exactly one old map carries it.
-  std::vector<std::size_t> newOfOld(oldSize, kNone);
-  std::vector<std::size_t> oldOfNew(newTable.size(), kNone);
-  std::vector<std::uint8_t> hits(newTable.size(), 0);
+  std::vector<std::uint8_t> hits(newSize, 0);
   for (std::size_t i = 0; i < oldSize; ++i) {
-    if (const auto j = newTable.UniqueRow(oldAt(i).name)) {
+    if (const auto j = newTable.UniqueRow(m.Old(i).name)) {
       if (hits[*j] < 2) ++hits[*j];
-      oldOfNew[*j] = i;
+      m.oldOfNew[*j] = i;
     }
   }
-  for (std::size_t j = 0; j < newTable.size(); ++j) {
+  for (std::size_t j = 0; j < newSize; ++j) {
     if (hits[j] == 1) {
-      newOfOld[oldOfNew[j]] = j;
+      m.newOfOld[m.oldOfNew[j]] = j;
     } else {
-      oldOfNew[j] = kNone;
+      m.oldOfNew[j] = kNone;
     }
-  }
-  for (std::size_t p = 0; p < std::min(oldSize, newTable.size()); ++p) {
-    if (newOfOld[p] == kNone && oldOfNew[p] == kNone) newOfOld[p] = oldOfNew[p] = p;
   }
 
   TableDiff diff;
-  std::vector<std::size_t> oldRows;  // of the matched maps, in old order
+  std::vector<std::size_t> oldRows;  // of the maps matched by name, in old order
   std::vector<std::size_t> newRows;
   for (std::size_t i = 0; i < oldSize; ++i) {
-    if (newOfOld[i] == kNone) {
-      diff.removed.push_back(i + 1);
-    } else {
+    if (m.newOfOld[i] != kNone) {
       oldRows.push_back(i);
-      newRows.push_back(newOfOld[i]);
+      newRows.push_back(m.newOfOld[i]);
     }
   }
-  for (const std::size_t k : OutsideLongestIncreasing(newRows)) {
-    diff.moved.push_back({oldRows[k] + 1, newRows[k] + 1});
-  }
-  for (std::size_t j = 0; j < newTable.size(); ++j) {
-    if (oldOfNew[j] == kNone) {
-      diff.added.push_back(j + 1);
+  const std::vector<bool> kept = OnLongestIncreasing(newRows);
+  // The maps matched by name that keep their order are anchors; between two
+  // of them (and before the first, after the last) the maps not matched yet
+  // form a gap in each table, and only maps of the same gap can pair.
+  std::vector<std::size_t> olds;
+  std::vector<std::size_t> news;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  for (std::size_t k = 0; k <= oldRows.size(); ++k) {
+    if (k < oldRows.size() && !kept[k]) {
+      diff.moved.push_back({oldRows[k] + 1, newRows[k] + 1});
       continue;
     }
-    auto fields = ChangedFields(oldAt(oldOfNew[j]), newTable.at(j));
-    if (!fields.empty()) diff.changed.push_back({oldOfNew[j] + 1, j + 1, std::move(fields)});
+    const std::size_t oldEnd = k < oldRows.size() ? oldRows[k] : oldSize;
+    const std::size_t newEnd = k < oldRows.size() ? newRows[k] : newSize;
+    olds.clear();
+    news.clear();
+    for (; i < oldEnd; ++i) {
+      if (m.newOfOld[i] == kNone) olds.push_back(i);
+    }
+    for (; j < newEnd; ++j) {
+      if (m.oldOfNew[j] == kNone) news.push_back(j);
+    }
+    m.PairGap(olds, news);
+    i = oldEnd + 1;
+    j = newEnd + 1;
+  }
+
+  for (std::size_t r = 0; r < oldSize; ++r) {
+    if (m.newOfOld[r] == kNone) diff.removed.push_back(r + 1);
+  }
+  for (std::size_t r = 0; r < newSize; ++r) {
+    if (m.oldOfNew[r] == kNone) {
+      diff.added.push_back(r + 1);
+      continue;
+    }
+    auto fields = ChangedFields(m.Old(m.oldOfNew[r]), m.New(r));
+    if (!fields.empty()) diff.changed.push_back({m.oldOfNew[r] + 1, r + 1, std::move(fields)});
   }
   return diff;
 }

@@ -4,11 +4,18 @@
 // moved and changed, each change with its fields. One comparison serves
 // tessaly-cli's diff and backups and the editor's list of backups.
 //
-// Maps are matched by name where a name occurs exactly once in each table;
-// the others by position (the n-th map of one with the n-th of the other,
-// where neither is matched by name yet). A matched map is moved when it left
-// the order of the others: the largest set of matched maps that keep their
-// order stays, and the rest count as moved.
+// Maps are matched by name where a name occurs exactly once in each table.
+// Such a map is moved when it left the order of the others: the largest set
+// of them that keep their order stays, and the rest count as moved. The maps
+// that stay divide both tables into gaps, and the maps of a gap that are not
+// matched yet pair, in order, with those of the same gap in the other table
+// where they are alike: they share the name and the model, or one of the two
+// and at least three of music, story order, list flag and modes. Of the ways
+// to pair them, the one most alike in all is taken. So a map renamed in place
+// is one map changed, whatever was added or removed around it, and a map
+// that has little in common with the one in its place is removed and added.
+// Gaps too large to align (past about a million pairs of maps to weigh in
+// one comparison) pair alike maps by position instead.
 
 #include <array>
 #include <cstddef>

@@ -30,7 +30,7 @@ std::string Positions(const TableDiff& diff) {
   return text;
 }
 
-TEST(CompareTables, MatchesUniqueNamesThenPositions) {
+TEST(CompareTables, MatchesUniqueNamesThenAlikeMaps) {
   const struct {
     std::vector<LoadedValues> before, after;
     std::string positions, summary;
@@ -47,6 +47,61 @@ TEST(CompareTables, MatchesUniqueNamesThenPositions) {
     const TableDiff diff = CompareTables(TableOf(c.before), TableOf(c.after));
     EXPECT_EQ(Positions(diff), c.positions) << c.summary;
     EXPECT_EQ(DiffSummary(diff, false), c.summary);
+  }
+}
+
+// Between maps matched by name, the others pair where they are alike; each
+// map here has a model of its own, as in a modder's table.
+TEST(CompareTables, PairsAlikeMapsAroundInsertionsAndDeletions) {
+  const LoadedValues replaced{"Z", 9, 0, 10, 17, 4, 2};  // no field in common with B
+  const struct {
+    std::vector<LoadedValues> before, after;
+    std::string positions, summary;
+  } cases[] = {
+      // B renamed, X inserted above it.
+      {{{"A", 1}, {"B", 2}, {"C", 3}},
+       {{"X", 9}, {"A", 1}, {"B2", 2}, {"C", 3}},
+       "+1 ~2>3 ",
+       "+1 −0 ~1"},
+      // B deleted above C, which was renamed.
+      {{{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}},
+       {{"A", 1}, {"C2", 3}, {"D", 4}},
+       "-2 ~3>2 ",
+       "+0 −1 ~1"},
+      // The same with B on C's model too: C renamed is the more alike pair.
+      {{{"A", 1}, {"B", 2}, {.name = "C", .model = 2, .music = 4}, {"D", 4}},
+       {{"A", 1}, {.name = "C2", .model = 2, .music = 4}, {"D", 4}},
+       "-2 ~3>2 ",
+       "+0 −1 ~1"},
+      // A and C renamed, X inserted before A: X is not taken for A renamed.
+      {{{"A", 1}, {"B", 2}, {"C", 3}},
+       {{"X", 9}, {"A2", 1}, {"B", 2}, {"C2", 3}},
+       "+1 ~1>2 ~3>4 ",
+       "+1 −0 ~2"},
+      {{{"A", 1}, {"B", 2}, {"C", 3}}, {{"A", 1}, replaced, {"C", 3}}, "-2 +2 ", "+1 −1 ~0"},
+      // At the edge of alike: the model and three of the four lesser fields.
+      {{{"A", 1}, {"B", 2}, {"C", 3}},
+       {{"A", 1}, {.name = "B2", .model = 2, .music = 4}, {"C", 3}},
+       "~2>2 ",
+       "+0 −0 ~1"},
+      {{{"A", 1}, {"B", 2}, {"C", 3}},
+       {{"A", 1}, {.name = "B2", .model = 2, .music = 4, .storyOrder = 1}, {"C", 3}},
+       "-2 +2 ",
+       "+1 −1 ~0"},
+      {{{"A", 1}, {"B", 2}, {"C", 3}}, {{"A", 1}, {"B2", 9}, {"C", 3}}, "-2 +2 ", "+1 −1 ~0"},
+      // Names shared by several maps: the maps after a deleted one keep their pairs.
+      {{{"", 1}, {"", 2}, {"", 3}, {"", 4}}, {{"", 2}, {"", 3}, {"", 4}}, "-1 ", "+0 −1 ~0"},
+      {{{"T", 1}, {"T", 2}, {"U", 3}}, {{"T", 1}, {"T", 5}, {"T", 2}, {"U", 3}}, "+2 ", "+1 −0 ~0"},
+      // D moved to the top, B renamed: the move still shows.
+      {{{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}},
+       {{"D", 4}, {"A", 1}, {"B2", 2}, {"C", 3}},
+       "↕4>1 ~2>3 ",
+       "+0 −0 ~1 ↕1"},
+  };
+  for (const auto& c : cases) {
+    const TableDiff diff = CompareTables(TableOf(c.before), TableOf(c.after));
+    EXPECT_EQ(Positions(diff), c.positions) << c.positions;
+    EXPECT_EQ(DiffSummary(diff, false), c.summary) << c.positions;
   }
 }
 
