@@ -580,6 +580,17 @@ Result<void, ImportError> CheckOneEncoding(std::string_view text, bool csv) {
       (csv ? "（表格程序中另存为“CSV UTF-8”格式即可）" : "")});
 }
 
+// A text after a UTF-8 byte-order mark that is no UTF-8 but GBK: the mark
+// says one encoding and the text is in the other.
+ImportError MarkBeforeGbk(std::string_view text, bool csv) {
+  const LineEncodings lines = EncodingsOfLines(text);
+  const std::size_t line = lines.gbk.empty() ? 1 : lines.gbk.front();
+  return ImportError{KindOf(csv) + "文件以UTF-8的字节顺序标记开头，但其中的文字是GBK编码（第" +
+                     std::to_string(line) + "行）；请把文件另存为UTF-8" +
+                     (csv ? "（表格程序中的“CSV UTF-8”格式）" : "") +
+                     "，或去掉开头的字节顺序标记后加上 --encoding gbk 再导入"};
+}
+
 ImportError NotGbk(const GbkTextError& e, bool csv) {
   std::string hex;
   for (const char c : e.bytes) {
@@ -597,20 +608,27 @@ ImportError NotGbk(const GbkTextError& e, bool csv) {
 }  // namespace
 
 Result<std::string, ImportError> DecodeGbkMaps(std::string_view bytes, bool csv) {
-  if (bytes.starts_with(kUtf8Bom)) {
-    return Fail(ImportError{KindOf(csv) +
-                            "文件以UTF-8的字节顺序标记开头，是UTF-8编码；请去掉 --encoding gbk"});
+  const bool marked = bytes.starts_with(kUtf8Bom);
+  if (marked) {
+    bytes.remove_prefix(kUtf8Bom.size());
+    if (IsUtf8(bytes)) {
+      return Fail(ImportError{KindOf(csv) +
+                              "文件以UTF-8的字节顺序标记开头，是UTF-8编码；请去掉 --encoding gbk"});
+    }
   }
   if (auto one = CheckOneEncoding(bytes, csv); !one) return Fail(one.error());
   auto text = DecodeGbkText(bytes);
   if (!text) return Fail(NotGbk(text.error(), csv));
+  if (marked) return Fail(MarkBeforeGbk(bytes, csv));
   return std::move(text).value();
 }
 
 Result<void, ImportError> CheckUtf8Maps(std::string_view bytes, bool csv) {
-  if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+  const bool marked = bytes.starts_with(kUtf8Bom);
+  if (marked) bytes.remove_prefix(kUtf8Bom.size());
   if (auto one = CheckOneEncoding(bytes, csv); !one) return one;
   if (IsUtf8(bytes) || !DecodeGbkText(bytes)) return {};
+  if (marked) return Fail(MarkBeforeGbk(bytes, csv));
   return Fail(ImportError{KindOf(csv) + "文件不是UTF-8编码，但可以按GBK读取" +
                           (csv ? "（表格程序的“CSV (逗号分隔)”格式就是GBK）" : "") +
                           "；请加上 --encoding gbk 再导入"});

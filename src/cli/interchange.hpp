@@ -64,7 +64,7 @@ enum class TextEncoding { kUtf8, kGbk };
 // message that names --encoding gbk; anything else is left to the parsers.
 // Refused in either encoding, with the lines of each: a text with some lines
 // that are UTF-8 (with a character of three or more bytes, or no GBK) and
-// others that are GBK and no UTF-8.
+// others that are GBK and no UTF-8; and a UTF-8 byte-order mark before GBK.
 [[nodiscard]] Result<void, ImportError> CheckUtf8Maps(std::string_view bytes, bool csv);
 
 // Reads a JSON document with a "maps" array, as DocumentJson writes it; keys

@@ -75,7 +75,7 @@ TEST_F(EncodingTest, WhatCannotBeReadOrWrittenIsRefusedWithWhereAndHow) {
 
 // How each reading takes a text whose lines do not agree on one encoding.
 // kAccepted: read on (by the parsers, or decoded from GBK).
-TEST(MapsEncoding, LinesInTwoEncodingsAreRefusedEitherWay) {
+TEST(MapsEncoding, LinesInTwoEncodingsOrAMarkBeforeGbkAreRefusedEitherWay) {
   const std::string kAccepted;
   const std::string h = "id,name,model,listFlag,modes,music,storyOrder\r\n";
   const std::string utf8 = "1,测试,5,11,110000,3,0\r\n";
@@ -98,6 +98,11 @@ TEST(MapsEncoding, LinesInTwoEncodingsAreRefusedEitherWay) {
        "JSON文件混用了两种编码：第3行是UTF-8，第2行是GBK", "JSON文件混用了两种编码"},
       {"GBK that reads as two-byte UTF-8 is no UTF-8 line", true, h + both + gbk,
        "请加上 --encoding gbk", kAccepted},
+      {"mark before GBK", true, std::string(kUtf8Bom) + h + ascii + gbk,
+       "CSV文件以UTF-8的字节顺序标记开头，但其中的文字是GBK编码（第3行）",
+       "CSV文件以UTF-8的字节顺序标记开头，但其中的文字是GBK编码（第3行）"},
+      {"mark before lines in two encodings", true, std::string(kUtf8Bom) + h + utf8 + gbk,
+       "混用了两种编码", "混用了两种编码"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
