@@ -215,6 +215,8 @@ MAPS is read as UTF-8; with --encoding gbk as GBK (what a spreadsheet program on
 Chinese Windows writes for “CSV (逗号分隔)”), with the same rules as the names in
 FILE: a byte sequence that GBK does not have is refused with its line and column.
 A MAPS that is not UTF-8 but reads as GBK is refused with a hint to add --encoding gbk.
+A MAPS with some lines in UTF-8 and others in GBK, or in GBK after a UTF-8 byte-order
+mark, is refused with either encoding, naming the lines.
 
 The maps of MAPS replace the whole table of FILE, in the order given: leave a map
 out to delete it, move a row to move it, add a row (id empty) to add a map.

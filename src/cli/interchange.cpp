@@ -513,15 +513,85 @@ Result<std::string, ImportError> WriteCsvGbk(const Document& doc) {
   return csv;
 }
 
-Result<std::string, ImportError> DecodeGbkMaps(std::string_view bytes, bool csv) {
-  const std::string kind = csv ? "CSV" : "JSON";
-  if (bytes.starts_with(kUtf8Bom)) {
-    return Fail(
-        ImportError{kind + "文件以UTF-8的字节顺序标记开头，是UTF-8编码；请去掉 --encoding gbk"});
+namespace {
+
+// At most this many lines of each encoding are named in a message.
+constexpr std::size_t kLinesNamed = 3;
+
+// The lines of a MAPS text (after its byte-order mark) that show its
+// encoding, from 1: lines that are UTF-8 and hardly anything else, and lines
+// that are GBK and no UTF-8. A line that is both UTF-8 and GBK with only
+// two-byte sequences ("中" in GBK is D6 D0, a Hebrew letter in UTF-8) shows
+// neither; UTF-8 of a Chinese character takes three bytes, and GBK text rarely
+// reads as that.
+struct LineEncodings {
+  std::vector<std::size_t> utf8;
+  std::vector<std::size_t> gbk;
+  std::size_t utf8Count = 0;
+  std::size_t gbkCount = 0;
+};
+
+LineEncodings EncodingsOfLines(std::string_view text) {
+  LineEncodings found;
+  std::size_t line = 1;
+  for (std::size_t start = 0; start < text.size(); ++line) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == text.npos) end = text.size();
+    const std::string_view bytes = text.substr(start, end - start);
+    start = end + (text.substr(end).starts_with("\r\n") ? 2 : 1);
+
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) continue;
+    const bool gbk = DecodeGbkText(bytes).ok();
+    if (IsUtf8(bytes)) {
+      const bool longSequence = std::any_of(
+          bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE0; });
+      if (!longSequence && gbk) continue;
+      if (found.utf8Count++ < kLinesNamed) found.utf8.push_back(line);
+    } else if (gbk) {
+      if (found.gbkCount++ < kLinesNamed) found.gbk.push_back(line);
+    }
   }
-  auto text = DecodeGbkText(bytes);
-  if (text) return std::move(text).value();
-  const GbkTextError& e = text.error();
+  return found;
+}
+
+// "第2、5、7行等".
+std::string LinesText(const std::vector<std::size_t>& lines, std::size_t count) {
+  std::string text = "第";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += "、";
+    text += std::to_string(lines[i]);
+  }
+  return text + (count > lines.size() ? "行等" : "行");
+}
+
+std::string KindOf(bool csv) { return csv ? "CSV" : "JSON"; }
+
+// Refuses a text (after its byte-order mark) that has lines in UTF-8 and
+// lines in GBK, which no one encoding reads right.
+Result<void, ImportError> CheckOneEncoding(std::string_view text, bool csv) {
+  if (IsUtf8(text)) return {};
+  const LineEncodings lines = EncodingsOfLines(text);
+  if (lines.utf8.empty() || lines.gbk.empty()) return {};
+  return Fail(ImportError{
+      KindOf(csv) + "文件混用了两种编码：" + LinesText(lines.utf8, lines.utf8Count) + "是UTF-8，" +
+      LinesText(lines.gbk, lines.gbkCount) + "是GBK；请把整个文件用同一种编码保存后再导入" +
+      (csv ? "（表格程序中另存为“CSV UTF-8”格式即可）" : "")});
+}
+
+// A text after a UTF-8 byte-order mark that is no UTF-8 but GBK: the mark
+// says one encoding and the text is in the other.
+ImportError MarkBeforeGbk(std::string_view text, bool csv) {
+  const LineEncodings lines = EncodingsOfLines(text);
+  const std::size_t line = lines.gbk.empty() ? 1 : lines.gbk.front();
+  return ImportError{KindOf(csv) + "文件以UTF-8的字节顺序标记开头，但其中的文字是GBK编码（第" +
+                     std::to_string(line) + "行）；请把文件另存为UTF-8" +
+                     (csv ? "（表格程序中的“CSV UTF-8”格式）" : "") +
+                     "，或去掉开头的字节顺序标记后加上 --encoding gbk 再导入"};
+}
+
+ImportError NotGbk(const GbkTextError& e, bool csv) {
   std::string hex;
   for (const char c : e.bytes) {
     constexpr char kDigits[] = "0123456789ABCDEF";
@@ -530,14 +600,36 @@ Result<std::string, ImportError> DecodeGbkMaps(std::string_view bytes, bool csv)
     hex += kDigits[b >> 4];
     hex += kDigits[b & 15];
   }
-  return Fail(ImportError{kind + "第" + std::to_string(e.line) + "行第" + std::to_string(e.column) +
-                          "个字符：字节 " + hex + " 不是GBK字符（按 --encoding gbk 读取）"});
+  return ImportError{KindOf(csv) + "第" + std::to_string(e.line) + "行第" +
+                     std::to_string(e.column) + "个字符：字节 " + hex +
+                     " 不是GBK字符（按 --encoding gbk 读取）"};
+}
+
+}  // namespace
+
+Result<std::string, ImportError> DecodeGbkMaps(std::string_view bytes, bool csv) {
+  const bool marked = bytes.starts_with(kUtf8Bom);
+  if (marked) {
+    bytes.remove_prefix(kUtf8Bom.size());
+    if (IsUtf8(bytes)) {
+      return Fail(ImportError{KindOf(csv) +
+                              "文件以UTF-8的字节顺序标记开头，是UTF-8编码；请去掉 --encoding gbk"});
+    }
+  }
+  if (auto one = CheckOneEncoding(bytes, csv); !one) return Fail(one.error());
+  auto text = DecodeGbkText(bytes);
+  if (!text) return Fail(NotGbk(text.error(), csv));
+  if (marked) return Fail(MarkBeforeGbk(bytes, csv));
+  return std::move(text).value();
 }
 
 Result<void, ImportError> CheckUtf8Maps(std::string_view bytes, bool csv) {
-  if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+  const bool marked = bytes.starts_with(kUtf8Bom);
+  if (marked) bytes.remove_prefix(kUtf8Bom.size());
+  if (auto one = CheckOneEncoding(bytes, csv); !one) return one;
   if (IsUtf8(bytes) || !DecodeGbkText(bytes)) return {};
-  return Fail(ImportError{std::string(csv ? "CSV" : "JSON") + "文件不是UTF-8编码，但可以按GBK读取" +
+  if (marked) return Fail(MarkBeforeGbk(bytes, csv));
+  return Fail(ImportError{KindOf(csv) + "文件不是UTF-8编码，但可以按GBK读取" +
                           (csv ? "（表格程序的“CSV (逗号分隔)”格式就是GBK）" : "") +
                           "；请加上 --encoding gbk 再导入"});
 }

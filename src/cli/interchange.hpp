@@ -56,11 +56,15 @@ enum class TextEncoding { kUtf8, kGbk };
 
 // The text of a MAPS file in GBK as UTF-8, decoded by the rules of map names
 // in Meteor.res. A byte sequence GBK lacks is refused with its line and
-// column; so is a UTF-8 byte-order mark.
+// column; so is a UTF-8 byte-order mark, and a text with lines in UTF-8 and
+// lines in GBK (see CheckUtf8Maps).
 [[nodiscard]] Result<std::string, ImportError> DecodeGbkMaps(std::string_view bytes, bool csv);
 
 // Refuses a MAPS text meant as UTF-8 that is no UTF-8 but reads as GBK, with a
 // message that names --encoding gbk; anything else is left to the parsers.
+// Refused in either encoding, with the lines of each: a text with some lines
+// that are UTF-8 (with a character of three or more bytes, or no GBK) and
+// others that are GBK and no UTF-8; and a UTF-8 byte-order mark before GBK.
 [[nodiscard]] Result<void, ImportError> CheckUtf8Maps(std::string_view bytes, bool csv);
 
 // Reads a JSON document with a "maps" array, as DocumentJson writes it; keys

@@ -1,6 +1,7 @@
 #include "loader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -25,6 +26,9 @@
 
 namespace tessaly {
 namespace {
+
+// The file ended before the size it had when it was opened.
+constexpr const char* kReasonCutShort = "读取不完整";
 
 MapRecord DecodeRecord(std::span<const std::uint8_t> data, std::size_t p) {
   MapRecord rec;
@@ -153,30 +157,40 @@ void PreferLargePages(std::uint8_t* data, std::size_t size) {
 #endif
 }
 
-// Reads a whole ordinary file into a buffer with `spare` bytes of room beyond it.
-Result<std::vector<std::uint8_t>, std::string> ReadInto(const std::filesystem::path& path,
-                                                        std::uint64_t maxBytes, std::size_t spare,
-                                                        FileIdentity* identity) {
-  const OpenFile file(path);
-  const auto size = OpenOrdinary(file, path, identity);
-  if (!size) return Fail(size.error());
-  if (*size > maxBytes) {
-    return Fail(ReadFailureMessage(path, "文件太大（" + std::to_string(*size) + "字节，最多" +
-                                             std::to_string(maxBytes) + "字节）"));
+// Reads `size` bytes from the start of an open file, or up to its end when
+// it is shorter; -1 on failure.
+std::int64_t ReadUpTo(const OpenFile& file, std::uint8_t* into, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const auto n = file.Read(into + done, size - done);
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
   }
+  return static_cast<std::int64_t>(done);
+}
+
+// Reads the rest of an open ordinary file of `size` bytes, whose first bytes
+// `head` have been read already, into a buffer with `spare` bytes of room
+// beyond it.
+Result<std::vector<std::uint8_t>, std::string> ReadRest(const OpenFile& file,
+                                                        const std::filesystem::path& path,
+                                                        std::uint64_t size, std::size_t spare,
+                                                        std::span<const std::uint8_t> head) {
   std::vector<std::uint8_t> bytes;
   try {
-    bytes.reserve(static_cast<std::size_t>(*size) + spare);
+    bytes.reserve(static_cast<std::size_t>(size) + spare);
     PreferLargePages(bytes.data(), bytes.capacity());
-    bytes.resize(static_cast<std::size_t>(*size));
+    bytes.resize(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
     return Fail(ReadFailureMessage(path, kReasonOutOfMemory));
   }
-  std::size_t done = 0;
+  std::copy(head.begin(), head.end(), bytes.begin());
+  std::size_t done = head.size();
   while (done < bytes.size()) {
     const auto n = file.Read(bytes.data() + done, bytes.size() - done);
     if (n < 0) return Fail(ReadFailureMessage(path, ReasonForErrno(errno)));
-    if (n == 0) return Fail(ReadFailureMessage(path, "读取不完整"));  // cut short while reading
+    if (n == 0) return Fail(ReadFailureMessage(path, kReasonCutShort));
     done += static_cast<std::size_t>(n);
   }
   return bytes;
@@ -186,7 +200,14 @@ Result<std::vector<std::uint8_t>, std::string> ReadInto(const std::filesystem::p
 
 Result<std::vector<std::uint8_t>, std::string> ReadWholeFile(const std::filesystem::path& path,
                                                              std::uint64_t maxBytes) {
-  return ReadInto(path, maxBytes, 0, nullptr);
+  const OpenFile file(path);
+  const auto size = OpenOrdinary(file, path, nullptr);
+  if (!size) return Fail(size.error());
+  if (*size > maxBytes) {
+    return Fail(ReadFailureMessage(path, "文件太大（" + std::to_string(*size) + "字节，最多" +
+                                             std::to_string(maxBytes) + "字节）"));
+  }
+  return ReadRest(file, path, *size, 0, {});
 }
 
 Result<std::optional<FileIdentity>, std::string> ReadBack(const std::filesystem::path& path,
@@ -223,14 +244,30 @@ Result<std::optional<FileIdentity>, std::string> ReadBack(const std::filesystem:
 
 Result<LoadedFile, LoadError> LoadResFile(const std::filesystem::path& path) {
   LoadedFile loaded;
-  auto read =
-      ReadInto(path, std::numeric_limits<std::uint64_t>::max(), kLoadSpareBytes, &loaded.identity);
+  const OpenFile file(path);
+  const auto size = OpenOrdinary(file, path, &loaded.identity);
+  if (!size) return Fail(LoadError{LoadError::Kind::kReadFailed, size.error()});
+  // The magic text is read and checked before the rest, so that a file that
+  // is no Meteor.res costs one small read however large it is.
+  if (*size < kMagic.size()) {
+    return Fail(LoadError{LoadError::Kind::kRefused, std::string(kWrongFileMessage)});
+  }
+  std::array<std::uint8_t, kMagic.size()> head{};
+  const auto got = ReadUpTo(file, head.data(), head.size());
+  if (got < 0) {
+    return Fail(
+        LoadError{LoadError::Kind::kReadFailed, ReadFailureMessage(path, ReasonForErrno(errno))});
+  }
+  if (static_cast<std::size_t>(got) < head.size()) {
+    return Fail(LoadError{LoadError::Kind::kReadFailed, ReadFailureMessage(path, kReasonCutShort)});
+  }
+  if (!HasMagic(head)) {
+    return Fail(LoadError{LoadError::Kind::kRefused, std::string(kWrongFileMessage)});
+  }
+  auto read = ReadRest(file, path, *size, kLoadSpareBytes, head);
   if (!read) return Fail(LoadError{LoadError::Kind::kReadFailed, read.error()});
   loaded.path = path;
   loaded.bytes = std::move(read).value();
-  if (!HasMagic(loaded.bytes)) {
-    return Fail(LoadError{LoadError::Kind::kRefused, std::string(kWrongFileMessage)});
-  }
   loaded.scan = ScanResBytes(loaded.bytes);
   return loaded;
 }

@@ -88,8 +88,9 @@ struct LoadError {
 // `from` lets a caller re-check only the end of a header (never below 54).
 [[nodiscard]] ScanResult ScanResBytes(std::span<const std::uint8_t> data, std::size_t from = 54);
 
-// Reads the whole file with one read and scans it. A file shorter than the
-// magic text or without it is refused with kWrongFileMessage.
+// Reads the whole file and scans it. A file shorter than the magic text or
+// without it is refused with kWrongFileMessage, after a read of the magic
+// text alone, however large the file is.
 [[nodiscard]] Result<LoadedFile, LoadError> LoadResFile(const std::filesystem::path& path);
 
 // "无法读取文件“<path>”：<reason>", the message of a file that cannot be read.

@@ -90,6 +90,20 @@ TEST(LoadResFile, RefusesWhatIsNotMeteorRes) {
   }
 }
 
+// A file too large to hold in memory is refused by its first bytes, without
+// a buffer for the whole file being asked for.
+TEST(LoadResFile, RefusesAHugeFileWithoutTheMagicByItsStart) {
+  TempDir dir;
+  const std::filesystem::path path =
+      dir.Write("Meteor.res", Bytes(kMagic.begin(), kMagic.end() - 1));
+  std::error_code ec;
+  std::filesystem::resize_file(path, std::uintmax_t{1} << 40, ec);  // sparse: takes no disk space
+  if (ec) GTEST_SKIP() << "no sparse file of 1 TiB here: " << ec.message();
+  const auto loaded = LoadResFile(path);
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error().kind, LoadError::Kind::kRefused);
+}
+
 TEST(LoadResFile, MagicAloneIsAFileWithoutRecords) {
   TempDir dir;
   const auto loaded = LoadResFile(dir.Write("Meteor.res", MagicBytes()));
