@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "resfile/text_path.hpp"
 #include "resfile/utf8.hpp"
 
 namespace tessaly {
@@ -57,6 +58,24 @@ TEST(ForMessage, ShortensAndEscapes) {
       {"/games/" + std::string(100, 'd') + "/Meteor.res", 20, true, "/games/ddd…Meteor.res"},
   };
   for (const auto& c : cases) EXPECT_EQ(ForMessage(c.text, c.limit, c.keepEnd), c.shown) << c.text;
+}
+
+// A path in a message loses the middle of its folders, never the file name
+// (a backup's, say), unless the name alone is too long.
+TEST(PathForMessage, KeepsTheFileName) {
+  const std::string folder = "/games/" + std::string(100, 'd');
+  const struct {
+    std::string path;
+    std::string shown;
+  } cases[] = {
+      {"/g/Meteor.res", "/g/Meteor.res"},
+      {folder + "/[20190719140509-2备份]Meteor.res",
+       "/game…ddddd/[20190719140509-2备份]Meteor.res"},
+      {folder + "/" + std::string(50, 'n') + ".res",
+       "/gam…dddd/" + std::string(20, 'n') + "…" + std::string(16, 'n') + ".res"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PathForMessage(PathFromUtf8(c.path), 40), c.shown) << c.path;
 }
 
 }  // namespace
