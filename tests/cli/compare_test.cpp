@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_support.hpp"
+#include "resfile/backups.hpp"
 #include "resfile/text_path.hpp"
 
 namespace tessaly::cli {
@@ -80,9 +81,10 @@ TEST_F(CompareTest, BackupsListsTheFilesBackupsNewestFirst) {
   // The index says which file each backup was made from: two of this file
   // (one by a restore), one of another install's Meteor.res; the backup in the
   // user's folder has no line, so its origin is unknown.
+  const std::string origin = PathToUtf8(OriginPath(PathFromUtf8(file)));
   std::ofstream(env_.ProgramFolder() / "tessaly-backups.txt")
-      << "title line\n[20240501120000备份]Meteor.res\tsave\t" << file
-      << "\n[20240501120000-2备份]Meteor.res\trestore\t" << file
+      << "title line\n[20240501120000备份]Meteor.res\tsave\t" << origin
+      << "\n[20240501120000-2备份]Meteor.res\trestore\t" << origin
       << "\n[20240504000000备份]Meteor.res\tsave\t/elsewhere/Meteor.res\n";
   const CliRun run = Cli({"backups", file});
   EXPECT_EQ(run.status, kExitOk);

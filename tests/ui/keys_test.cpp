@@ -9,6 +9,8 @@
 #include <QTreeWidget>
 #include <fstream>
 
+#include "resfile/backups.hpp"
+#include "resfile/text_path.hpp"
 #include "table/messages.hpp"
 #include "ui/backups_dialog.hpp"
 #include "ui/chinese_look.hpp"
@@ -222,7 +224,7 @@ class KeysTest : public QObject {
     const auto path = ed.dir.Write("program/[20190719140509备份]Meteor.res", listed);
     std::ofstream(ed.dir.path() / "program" / "tessaly-backups.txt")
         << "index\n[20190719140509备份]Meteor.res\tsave\t"
-        << std::filesystem::canonical(ed.resPath).string() << "\n";
+        << tessaly::PathToUtf8(tessaly::OriginPath(ed.resPath)) << "\n";
     Activate(ed);
     QStringList row;
     bool restoreBeforeChoice = true;
