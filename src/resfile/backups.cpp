@@ -70,8 +70,9 @@ std::unordered_map<std::string, BackupOrigin> ReadIndex(const fs::path& folder) 
   std::string_view rest(*text);
   while (!rest.empty()) {
     const std::size_t end = std::min(rest.find('\n'), rest.size());
-    const std::string_view line = rest.substr(0, end);
+    std::string_view line = rest.substr(0, end);
     rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (line.ends_with('\r')) line.remove_suffix(1);  // saved again by a Windows editor
     const std::size_t first = line.find('\t');
     const std::size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
     // A line cut short by a crash, or the title, has fewer fields.

@@ -82,7 +82,7 @@ TEST_F(CompareTest, BackupsListsTheFilesBackupsNewestFirst) {
   // (one by a restore), one of another install's Meteor.res; the backup in the
   // user's folder has no line, so its origin is unknown.
   const std::string origin = PathToUtf8(OriginPath(PathFromUtf8(file)));
-  std::ofstream(env_.ProgramFolder() / "tessaly-backups.txt")
+  std::ofstream(env_.ProgramFolder() / "tessaly-backups.txt", std::ios::binary)
       << "title line\n[20240501120000备份]Meteor.res\tsave\t" << origin
       << "\n[20240501120000-2备份]Meteor.res\trestore\t" << origin
       << "\n[20240504000000备份]Meteor.res\tsave\t/elsewhere/Meteor.res\n";

@@ -222,7 +222,7 @@ class KeysTest : public QObject {
     const auto listed = ResWithNames({"甲"});
     const auto backup = ResWithNames({"甲", "乙"});
     const auto path = ed.dir.Write("program/[20190719140509备份]Meteor.res", listed);
-    std::ofstream(ed.dir.path() / "program" / "tessaly-backups.txt")
+    std::ofstream(ed.dir.path() / "program" / "tessaly-backups.txt", std::ios::binary)
         << "index\n[20190719140509备份]Meteor.res\tsave\t"
         << tessaly::PathToUtf8(tessaly::OriginPath(ed.resPath)) << "\n";
     Activate(ed);
@@ -245,7 +245,8 @@ class KeysTest : public QObject {
     QCOMPARE(row, QStringList({"2019-07-19 14:05:09", "1", "+2 −0 ~1"}));
     QVERIFY(!restoreBeforeChoice);
     QCOMPARE(ed.prompts.questions.size(), 2);
-    QVERIFY(ed.prompts.questions[1].contains(QString::fromStdString(path.string())));
+    QVERIFY(
+        ed.prompts.questions[1].contains(QString::fromStdU16String(path.filename().u16string())));
     QCOMPARE(tessaly::test::ReadFile(ed.resPath), backup);
     QCOMPARE(ed.items(), (QStringList{"1:甲", "2:乙"}));
     QVERIFY(ed.prompts.texts().contains(QString::fromUtf8(kRestoreDoneMessage)));
