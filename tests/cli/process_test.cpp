@@ -348,7 +348,9 @@ void ExpectConcurrentSavesKeepEveryVersion(Where where) {
     std::filesystem::create_directories(big.program);
     std::filesystem::copy_file(kCli, big.cli);
     // The program's folder takes backups only when it is the saving user's own.
-    if (where == Where::kUnreadableFolder) EXPECT_EQ(chown(big.program.c_str(), 65534, 65534), 0);
+    if (where == Where::kUnreadableFolder) {
+      EXPECT_EQ(chown(big.program.c_str(), 65534, 65534), 0);
+    }
     (void)big.dir.Write("Meteor.res", big.original);  // the same file (and links) again
     const pid_t a = Start(runA);
     const pid_t b = Start(runB);
