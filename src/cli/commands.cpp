@@ -10,8 +10,6 @@
 #include "cli/reports.hpp"
 #include "resfile/io_reason.hpp"
 #include "resfile/loader.hpp"
-#include "resfile/platform.hpp"
-#include "resfile/temp_names.hpp"
 #include "resfile/text_path.hpp"
 #include "table/apply_maps.hpp"
 #include "table/backup_list.hpp"
@@ -85,16 +83,10 @@ IoStatus WriteOutputFile(const std::filesystem::path& output, const std::string&
   // A file that is there keeps its mode, owner and group.
   const auto facts =
       state->kind == PathState::Kind::kRegularFile ? files.Facts(*target) : std::nullopt;
-  IoStatus written = Fail(IoError{});
-  std::filesystem::path temp;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = FolderOf(*target) / TempFileName(platform::CurrentProcessId());
-    written = files.WriteNew(temp, pieces, facts, nullptr);
-    if (written || written.error().code != IoError::Code::kAlreadyExists) break;
-  }
-  if (!written) return written;
-  if (IoStatus renamed = files.Rename(temp, *target); !renamed) {
-    files.Remove(temp);
+  const auto temp = WriteNewBeside(files, *target, pieces, facts);
+  if (!temp) return Fail(temp.error());
+  if (IoStatus renamed = files.Rename(*temp, *target); !renamed) {
+    files.Remove(*temp);
     return renamed;
   }
   return {};

@@ -142,6 +142,7 @@ std::string RecordText(const fs::path& file, const fs::path& backup,
 struct Record {
   InterruptedWrite write;
   platform::ProcessStamp writer;
+  std::uint64_t backupSize = 0;  // when the backup exists
 };
 
 std::optional<Record> ParseRecord(std::string_view text) {
@@ -211,6 +212,7 @@ std::optional<Record> FindRecord(const SaveEnvironment& env, const FileIdentity&
   record->write.record = path;
   const auto kept = env.fs.Inspect(record->write.backup);
   record->write.backupExists = kept && kept->kind == PathState::Kind::kRegularFile;
+  if (record->write.backupExists) record->backupSize = kept->identity.size;
   return record;
 }
 
@@ -304,6 +306,19 @@ std::string FileInUseMessage(const fs::path& resPath) {
 std::string UserText(const SaveFailure& failure) {
   if (failure.reason.empty()) return failure.message;
   return failure.message + "\n" + failure.reason;
+}
+
+Result<fs::path, IoError> WriteNewBeside(FileSystem& files, const fs::path& target, Pieces content,
+                                         const std::optional<FileFacts>& facts,
+                                         const SharedBytes* shared) {
+  IoStatus written = Fail(IoError{});
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const fs::path temp = FolderOf(target) / TempFileName(platform::CurrentProcessId());
+    written = files.WriteNew(temp, content, facts, shared);
+    if (written) return temp;
+    if (written.error().code != IoError::Code::kAlreadyExists) break;
+  }
+  return Fail(written.error());
 }
 
 Result<SaveLock, SaveFailure> LockForSave(const SaveEnvironment& env, const fs::path& resPath) {
@@ -444,16 +459,11 @@ Result<SaveReport, SaveFailure> WriteWithBackup(const SaveEnvironment& env, cons
     if (check.expected && !check.loaded.empty()) {
       shared = SharedBytes{*target, check.loaded, *check.expected};
     }
-    fs::path temp;
-    IoStatus written = Fail(IoError{});
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-      temp = folder / TempFileName(platform::CurrentProcessId());
-      written = files.WriteNew(temp, content, facts, shared ? &*shared : nullptr);
-      if (written || written.error().code != IoError::Code::kAlreadyExists) break;
-    }
+    const auto written =
+        WriteNewBeside(files, *target, content, facts, shared ? &*shared : nullptr);
     if (written) {
-      if (const IoStatus renamed = files.Rename(temp, *target); !renamed) {
-        files.Remove(temp);
+      if (const IoStatus renamed = files.Rename(*written, *target); !renamed) {
+        files.Remove(*written);
         return failed(renamed.error());
       }
       return saved();
@@ -513,8 +523,7 @@ std::optional<InterruptedWrite> FindInterruptedWrite(const SaveEnvironment& env,
   const auto record = FindRecord(env, state->identity);
   if (!record || platform::IsRunning(record->writer)) return std::nullopt;
   // A file that holds its backup's bytes again (put back by hand) is whole.
-  const auto kept = env.fs.Inspect(record->write.backup);
-  if (record->write.backupExists && kept && kept->identity.size == state->identity.size) {
+  if (record->write.backupExists && record->backupSize == state->identity.size) {
     if (const auto old = ReadWholeFile(record->write.backup)) {
       const std::span<const std::uint8_t> pieces[] = {*old};
       if (const auto same = ReadBack(path, pieces); same && *same) {

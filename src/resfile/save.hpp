@@ -231,6 +231,13 @@ class SaveLock {
   std::unique_ptr<FsLock> file_;
 };
 
+// Writes `content` to a new file under a temporary name in the folder of
+// `target` (WriteNew, so it is flushed and has the mode, owner and group of
+// `facts` where given), ready to be renamed over `target`; its path.
+[[nodiscard]] Result<std::filesystem::path, IoError> WriteNewBeside(
+    FileSystem& files, const std::filesystem::path& target, Pieces content,
+    const std::optional<FileFacts>& facts, const SharedBytes* shared = nullptr);
+
 // Waits for other Tessaly saves of the file at `resPath` and locks it for
 // this one (see SaveLock).
 [[nodiscard]] Result<SaveLock, SaveFailure> LockForSave(const SaveEnvironment& env,
