@@ -7,7 +7,7 @@
 #include "table/document.hpp"
 #include "table/edit.hpp"
 #include "table/history.hpp"
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 
 namespace tessaly::bench {
 namespace {

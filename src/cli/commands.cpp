@@ -13,7 +13,7 @@
 #include "resfile/text_path.hpp"
 #include "table/apply_maps.hpp"
 #include "table/backup_list.hpp"
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 #include "version.hpp"
 
 namespace tessaly::cli {

@@ -15,7 +15,7 @@
 #include "resfile/result.hpp"
 #include "table/document.hpp"
 #include "table/map_values.hpp"
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 
 namespace tessaly::cli {
 

@@ -3,7 +3,7 @@
 #include "cli/interchange.hpp"
 #include "resfile/text_path.hpp"
 #include "resfile/utf8.hpp"
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 
 namespace tessaly::cli {
 namespace {

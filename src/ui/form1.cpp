@@ -25,7 +25,7 @@
 #include "map_list_model.hpp"
 #include "map_list_view.hpp"
 #include "resfile/text_path.hpp"
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 #include "text_fields.hpp"
 #include "twips.hpp"
 #include "utf8.hpp"

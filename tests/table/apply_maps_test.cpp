@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "entries.hpp"
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 
 namespace tessaly {
 namespace {

@@ -7,7 +7,7 @@
 #include "entries.hpp"
 #include "table/edit.hpp"
 #include "table/map_table.hpp"
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 
 namespace tessaly {
 namespace {

@@ -9,7 +9,7 @@
 #include "support/fixture.hpp"
 #include "table/document.hpp"
 #include "table/edit.hpp"
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 
 namespace tessaly {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 
 namespace tessaly {
 namespace {

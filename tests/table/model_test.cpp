@@ -10,7 +10,7 @@
 #include "support/seeded_random.hpp"
 #include "table/document.hpp"
 #include "table/edit.hpp"
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 
 namespace tessaly {
 namespace {

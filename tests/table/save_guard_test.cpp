@@ -7,7 +7,7 @@
 #include "resfile/loader.hpp"
 #include "support/fixture.hpp"
 #include "table/document.hpp"
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 
 namespace tessaly {
 namespace {

@@ -4,7 +4,7 @@
 #include <QApplication>
 
 #include "table/map_table.hpp"
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 #include "ui/chinese_look.hpp"
 #include "ui_support.hpp"
 

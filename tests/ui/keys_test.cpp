@@ -11,7 +11,7 @@
 
 #include "resfile/backups.hpp"
 #include "resfile/text_path.hpp"
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 #include "ui/backups_dialog.hpp"
 #include "ui/chinese_look.hpp"
 #include "ui_support.hpp"

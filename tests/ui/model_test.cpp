@@ -9,7 +9,7 @@
 
 #include "resfile/format.hpp"
 #include "support/seeded_random.hpp"
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 #include "ui/chinese_look.hpp"
 #include "ui_support.hpp"
 

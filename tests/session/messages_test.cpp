@@ -1,7 +1,7 @@
 // The words of the table's errors: the design's texts word for word, and a
 // field error in the edit area and for a map of a list.
 
-#include "table/messages.hpp"
+#include "session/messages.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "messages.hpp"
+#include "session/messages.hpp"
 
 #include "resfile/format.hpp"
 #include "resfile/utf8.hpp"
