@@ -11,9 +11,9 @@
 #include "resfile/io_reason.hpp"
 #include "resfile/loader.hpp"
 #include "resfile/text_path.hpp"
+#include "session/messages.hpp"
 #include "table/apply_maps.hpp"
 #include "table/backup_list.hpp"
-#include "session/messages.hpp"
 #include "version.hpp"
 
 namespace tessaly::cli {
@@ -29,28 +29,38 @@ struct OpenFor {
   bool namePath = false;
 };
 
-// Loads a file or reports why not; nothing is written to `out` on failure. A
-// file whose last write in place was cut short may be half old and half new:
-// it is refused, with the way back; diff and backups, which help find that
-// way, only say so and go on.
+// A script is never asked: a file whose last write in place was cut short
+// may be half old and half new, so it is refused with the way back, except
+// by diff and backups, which help find that way: they only say so and go on.
+// A file another program changed since it was read is never overwritten.
+class ScriptConfirm : public Confirm {
+ public:
+  ScriptConfirm(const std::filesystem::path& file, std::ostream& err, OpenFor how)
+      : file_(file), err_(err), how_(how) {}
+  [[nodiscard]] bool Ask(const Question&) override { return false; }
+  [[nodiscard]] InterruptedChoice Choose(const InterruptedWrite& write) override {
+    err_ << InterruptedLines(file_, write);
+    return how_.comparing ? InterruptedChoice::kReadOnly : InterruptedChoice::kStop;
+  }
+
+ private:
+  const std::filesystem::path& file_;
+  std::ostream& err_;
+  OpenFor how_;
+};
+
+// Loads a file or reports why not; nothing is written to `out` on failure.
 std::optional<Document> Open(const std::filesystem::path& file, const SaveEnvironment& env,
                              std::ostream& err, OpenFor how = {}) {
-  if (const auto interrupted = FindInterruptedWrite(env, file)) {
-    const std::string quoted = "\"" + PathForMessage(file, kWholePath) + "\"";
-    err << InterruptedWriteMessage(*interrupted) << '\n';
-    if (interrupted->backupExists) {
-      err << "恢复备份：tessaly-cli restore " << quoted << " \""
-          << PathForMessage(interrupted->backup, kWholePath) << "\"\n";
-    }
-    err << "接受文件现状：tessaly-cli accept " << quoted << '\n';
-    if (!how.comparing) return std::nullopt;
-  }
-  auto doc = LoadDocument(file);
+  ScriptConfirm confirm(file, err, how);
+  auto doc = OpenDocument(env, file, confirm);
   if (!doc) {
-    if (how.namePath && doc.error().kind == LoadError::Kind::kRefused) {
+    const OpenFailure& failure = doc.error();
+    if (!failure.load) return std::nullopt;
+    if (how.namePath && failure.load->kind == LoadError::Kind::kRefused) {
       err << PathForMessage(file) << "：";
     }
-    err << doc.error().message << '\n';
+    err << failure.load->message << '\n';
     return std::nullopt;
   }
   return std::move(doc).value();
@@ -105,21 +115,23 @@ int Emit(const std::string& text, std::ostream& out, std::ostream& err) {
 
 // What a failed save tells, and its exit status.
 int ReportSaveFailure(const SaveFailure& failure, std::ostream& err) {
-  switch (failure.kind) {
-    case SaveFailure::Kind::kSourceMissing:
+  switch (EffectOf(failure)) {
+    case SaveEffect::kFileMissing:
       err << failure.message << "（" << failure.detail << "）\n";
       return kExitFileError;
-    case SaveFailure::Kind::kIoFailed:
-    case SaveFailure::Kind::kChanged:
-      err << UserText(failure) << "\n" << failure.detail << "\n文件未被修改。\n";
-      return kExitWriteFailed;
-    case SaveFailure::Kind::kDamaged:
+    case SaveEffect::kFileDamaged:
       err << UserText(failure) << "\n" << failure.detail << '\n';
       return kExitWriteFailed;
-    case SaveFailure::Kind::kReloadFailed:
+    case SaveEffect::kWrittenUnread:
       err << failure.message << "\n文件已写入，但无法重新读取：" << failure.detail << '\n';
       return kExitReloadFailed;
+    case SaveEffect::kSaved:
+    case SaveEffect::kValueRefused:
+    case SaveEffect::kDeclined:
+    case SaveEffect::kNothingWritten:
+      break;
   }
+  err << UserText(failure) << "\n" << failure.detail << "\n文件未被修改。\n";
   return kExitWriteFailed;
 }
 
@@ -430,16 +442,22 @@ int Import(const std::filesystem::path& file, const std::filesystem::path& maps,
     return kExitFileError;
   }
 
-  const auto saved = SaveDocument(*doc, env, SaveOptions{.lock = lock ? &*lock : nullptr});
-  if (!saved) {
-    if (const auto* invalid = std::get_if<TableError>(&saved.error())) {
+  ScriptConfirm confirm(file, err, {});
+  const auto saved =
+      SaveWithConfirm(*doc, env, confirm, SaveOptions{.lock = lock ? &*lock : nullptr});
+  if (!saved.written()) {
+    if (const auto* invalid = std::get_if<TableError>(&*saved.error)) {
       err << ErrorText(*invalid) << '\n';
       return kExitFileError;
     }
-    return ReportSaveFailure(std::get<SaveFailure>(saved.error()), err);
+    return ReportSaveFailure(std::get<SaveFailure>(*saved.error), err);
+  }
+  if (saved.effect == SaveEffect::kWrittenUnread) {
+    return ReportSaveFailure(std::get<SaveFailure>(*saved.error), err);
   }
   // The file is saved whatever happens to the report of it.
-  (void)Emit("修改成功！\n备份：" + PathForMessage(saved->backupPath, kWholePath) + "\n", out, err);
+  (void)Emit("修改成功！\n备份：" + PathForMessage(saved.report->backupPath, kWholePath) + "\n",
+             out, err);
   return kExitOk;
 }
 

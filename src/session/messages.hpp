@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "session/edit_session.hpp"
 #include "table/document.hpp"
 #include "table/table_error.hpp"
 
@@ -33,5 +34,28 @@ inline constexpr std::string_view kStoryEmpty = "剧情排列不能为空";
 // The sentence shown for a failed save: ErrorText of a refused value, or the
 // failure's own message with its reason on a second line.
 [[nodiscard]] std::string ErrorText(const SaveError& error);
+
+}  // namespace tessaly
+
+// The editing session: what it tells and asks, in the editor and tessaly-cli.
+namespace tessaly {
+
+inline constexpr char kSaveDoneMessage[] = "修改成功！";
+inline constexpr char kRestoreDoneMessage[] = "恢复成功！";
+// The close question; %1 is the open file's name.
+inline constexpr char kCloseQuestion[] = "是否保存对“%1”的修改？";
+inline constexpr char kUnwrittenQuestion[] = "编辑区的修改还没有写入。先写入再保存吗？";
+
+// The yes-or-no question the session asks.
+[[nodiscard]] std::string QuestionText(const Question& question);
+// The editor's question when it opens a file whose last write into it was
+// cut short: what happened, and what 是 and 否 do.
+[[nodiscard]] std::string InterruptedQuestion(const InterruptedWrite& write);
+// tessaly-cli's lines about such a file: what happened, and the commands that
+// restore its backup or accept it.
+[[nodiscard]] std::string InterruptedLines(const std::filesystem::path& file,
+                                           const InterruptedWrite& write);
+// A backup that changed after it was listed and no longer loads.
+[[nodiscard]] std::string ChangedBackupText(const BackupState& backup);
 
 }  // namespace tessaly

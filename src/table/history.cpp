@@ -54,6 +54,8 @@ std::optional<std::size_t> EditHistory::MoveDown(std::optional<std::size_t> sele
 }
 
 void EditHistory::Record(Step step) {
+  // The saved state was among the undone steps: it can no longer be reached.
+  if (clean_ && *clean_ > done_.size()) clean_.reset();
   done_.push_back(std::move(step));
   undone_.clear();
 }
@@ -75,6 +77,52 @@ std::optional<Revision> EditHistory::Move(std::vector<Step>& from, std::vector<S
 void EditHistory::Clear() {
   done_.clear();
   undone_.clear();
+  clean_ = 0;
+}
+
+std::vector<std::uint32_t> EditHistory::ReferencedIds() const {
+  std::vector<std::uint32_t> ids;
+  for (const auto* steps : {&done_, &undone_}) {
+    for (const Step& step : *steps) {
+      std::visit(Overloaded{
+                     [&](const Written& w) { ids.push_back(w.before.mapId); },
+                     [&](const Added& a) { ids.push_back(a.entry.mapId); },
+                     [&](const Deleted& d) { ids.push_back(d.mapId); },
+                     [](const Moved&) {},
+                 },
+                 step);
+    }
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+void EditHistory::Renumber(const Renumbering& ids) {
+  const auto& records = table_.Records();
+  const auto move = [&](MapEntry& entry) {
+    entry.mapId = ids(entry.mapId);
+    // A map now in the table sits where the new file has it; one that is not
+    // (it comes back through an undo or redo) is not in the file.
+    entry.recordPos = entry.mapId <= records.size() ? records[entry.mapId - 1].recordPos : 0;
+  };
+  for (auto* steps : {&done_, &undone_}) {
+    for (Step& step : *steps) {
+      std::visit(Overloaded{
+                     [&](Written& w) {
+                       move(w.before);
+                       move(w.after);
+                     },
+                     [&](Added& a) {
+                       move(a.entry);
+                       a.recordStays = a.recordStays || a.entry.mapId <= records.size();
+                     },
+                     [&](Deleted& d) { d.mapId = ids(d.mapId); },
+                     [](Moved&) {},
+                 },
+                 step);
+    }
+  }
 }
 
 // Steps are undone in the reverse order they were done, so each finds the
@@ -87,11 +135,21 @@ Revision EditHistory::Apply(const Step& step, bool forward) {
                           return Revision{table_.RowOfId(entry.mapId)};
                         },
                         [&](const Added& a) {
+                          // An added map is always the last row while the
+                          // steps after it are undone.
                           if (!forward) {
-                            table_.RemoveLastRecord();
+                            if (a.recordStays) {
+                              table_.RemoveRow(table_.DisplayCount() - 1);
+                            } else {
+                              table_.RemoveLastRecord();
+                            }
                             return Revision{a.selectedBefore};
                           }
-                          table_.Append(a.entry);
+                          if (a.recordStays) {
+                            table_.InsertRow(table_.DisplayCount(), a.entry.mapId);
+                          } else {
+                            table_.Append(a.entry);
+                          }
                           return Revision{table_.DisplayCount() - 1};
                         },
                         [&](const Deleted& d) {

@@ -23,10 +23,22 @@ struct Revision {
   std::optional<std::size_t> selectRow;
 };
 
+// Where a save moved each map id: the new id of an old one. Old ids beyond
+// the old record list (maps an undone Add would bring back) move with the end
+// of the list.
+struct Renumbering {
+  std::vector<std::uint32_t> newIdOf;  // by old id - 1, for the old record list
+  std::uint32_t oldRecords = 0;
+  std::uint32_t newRecords = 0;
+  [[nodiscard]] std::uint32_t operator()(std::uint32_t oldId) const {
+    return oldId <= oldRecords ? newIdOf[oldId - 1] : oldId - oldRecords + newRecords;
+  }
+};
+
 // The edit operations of edit.hpp on one table, each recorded when it changes
 // the table. A new step drops the steps that were undone. Steps are kept
-// until Clear (a save reloads the file and numbers the maps anew, so the steps
-// no longer fit it); there is no other limit.
+// until Clear, with no other limit; a save that numbers the maps anew keeps
+// them through Renumber.
 class EditHistory {
  public:
   // `table` must outlive the history.
@@ -40,15 +52,28 @@ class EditHistory {
   [[nodiscard]] std::optional<std::size_t> MoveUp(std::optional<std::size_t> selectedRow);
   [[nodiscard]] std::optional<std::size_t> MoveDown(std::optional<std::size_t> selectedRow);
 
-  // Since the load, the last save or the last Clear, the table has changed:
-  // there is a step that is not undone.
   [[nodiscard]] bool CanUndo() const { return !done_.empty(); }
   [[nodiscard]] bool CanRedo() const { return !undone_.empty(); }
   // Takes back the last step; nothing when there is none.
   std::optional<Revision> Undo();
   // Does the last undone step again; nothing when there is none.
   std::optional<Revision> Redo();
+  // Drops every step; the table as it is counts as saved.
   void Clear();
+
+  // Whether the table is as it was at the last SetClean (the load or the last
+  // save): every step since is undone, or every undone one done again. A new
+  // step taken after undoing past that point makes it unreachable.
+  [[nodiscard]] bool IsClean() const { return clean_ && *clean_ == done_.size(); }
+  void SetClean() { clean_ = done_.size(); }
+
+  // The map ids the steps name, each once, in ascending order.
+  [[nodiscard]] std::vector<std::uint32_t> ReferencedIds() const;
+  // Moves every step to the ids of a table numbered anew (see Renumbering),
+  // whose records the steps' maps now have: positions in the file are taken
+  // from those records, and maps added before stay as records when undone
+  // (the record list only shrinks at its end).
+  void Renumber(const Renumbering& ids);
 
  private:
   struct Written {
@@ -57,6 +82,8 @@ class EditHistory {
   struct Added {
     MapEntry entry;
     std::optional<std::size_t> selectedBefore;
+    // Added before a renumbering: undoing hides the map, and its record stays.
+    bool recordStays = false;
   };
   struct Deleted {
     std::size_t row;
@@ -76,6 +103,7 @@ class EditHistory {
   MapTable& table_;
   std::vector<Step> done_;
   std::vector<Step> undone_;
+  std::optional<std::size_t> clean_ = 0;  // done_.size() when saved; nothing when unreachable
 };
 
 }  // namespace tessaly

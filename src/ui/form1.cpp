@@ -24,6 +24,7 @@
 #include "form2.hpp"
 #include "map_list_model.hpp"
 #include "map_list_view.hpp"
+#include "prompts_confirm.hpp"
 #include "resfile/text_path.hpp"
 #include "session/messages.hpp"
 #include "text_fields.hpp"
@@ -106,9 +107,8 @@ Form1::Form1(Document doc, Prompts& prompts, SaveEnvironment saveEnv, QWidget* p
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      doc_(std::move(doc)),
-      prompts_(prompts),
-      saveEnv_(std::move(saveEnv)) {
+      session_(std::move(doc), std::move(saveEnv)),
+      prompts_(prompts) {
   InitTessalyResources();
   setObjectName(QStringLiteral("Form1"));
   // "[*]" is where the platform puts its mark while the window is modified.
@@ -228,7 +228,7 @@ void Form1::BuildControls() {
   QLabel* nameCaption = Caption(propertiesFrame_, QStringLiteral("Label1"),
                                 QStringLiteral("名称："), Twips(240, 480, 975, 255));
 
-  listModel_ = new MapListModel(doc_.table, this);
+  listModel_ = new MapListModel(session_.table(), this);
   mapList_ = Named(new MapListView(this), QStringLiteral("List1"), Twips(120, 360, 2895, 4920));
   mapList_->setModel(listModel_);
 
@@ -365,15 +365,15 @@ void Form1::UpdateButtons() {
 
 void Form1::ShowSelected() {
   const auto row = SelectedRow();
-  if (!row || *row >= doc_.table.DisplayCount()) return;
-  const EditArea area = ShowEntry(doc_.table.EntryAtRow(*row));
+  if (!row || *row >= session_.document().table.DisplayCount()) return;
+  const EditArea area = ShowEntry(session_.document().table.EntryAtRow(*row));
   diTuId_ = area.mapIdText;
   FillArea(area);
 }
 
 void Form1::ResetClicked() {
   if (!SelectedRow()) return;
-  if (const auto area = ResetArea(doc_.table, ReadArea())) FillArea(*area);
+  if (const auto area = ResetArea(session_.document().table, ReadArea())) FillArea(*area);
 }
 
 void Form1::WriteClicked() {
@@ -382,7 +382,7 @@ void Form1::WriteClicked() {
 }
 
 bool Form1::WriteArea() {
-  const auto written = history_.Write(ReadArea());
+  const auto written = session_.Write(ReadArea());
   ShowModified();
   if (!written) prompts_.Information(Utf8(ErrorText(written.error())), this);
   return written.ok();
@@ -390,7 +390,7 @@ bool Form1::WriteArea() {
 
 void Form1::AddClicked() {
   const EditArea area = ReadArea();
-  const auto added = history_.Add(area, doc_.extraCount, SelectedRow());
+  const auto added = session_.Add(area, SelectedRow());
   if (!added) {
     prompts_.Information(Utf8(ErrorText(added.error())), this);
     return;
@@ -403,25 +403,25 @@ void Form1::AddClicked() {
 
 void Form1::DeleteClicked() {
   // The edit area and DiTu_ID keep the removed entry; nothing is selected.
-  history_.Delete(SelectedRow());
+  session_.Delete(SelectedRow());
   ShowModified();
   UpdateButtons();
 }
 
 void Form1::MoveUpClicked() {
   // Selecting the moved entry shows it in the edit area.
-  if (const auto to = history_.MoveUp(SelectedRow())) SelectRow(*to);
+  if (const auto to = session_.MoveUp(SelectedRow())) SelectRow(*to);
   ShowModified();
 }
 
 void Form1::MoveDownClicked() {
-  if (const auto to = history_.MoveDown(SelectedRow())) SelectRow(*to);
+  if (const auto to = session_.MoveDown(SelectedRow())) SelectRow(*to);
   ShowModified();
 }
 
-void Form1::UndoPressed() { ShowRevision(history_.Undo()); }
+void Form1::UndoPressed() { ShowRevision(session_.Undo()); }
 
-void Form1::RedoPressed() { ShowRevision(history_.Redo()); }
+void Form1::RedoPressed() { ShowRevision(session_.Redo()); }
 
 void Form1::ShowRevision(const std::optional<Revision>& revision) {
   if (!revision) return;
@@ -432,50 +432,40 @@ void Form1::ShowRevision(const std::optional<Revision>& revision) {
 
 void Form1::SaveClicked() {
   if (!SettleUnwrittenEdits()) return;
-  auto saved = SaveDocument(doc_, saveEnv_);
-  const auto changed = [&] {
-    const auto* failure = !saved ? std::get_if<SaveFailure>(&saved.error()) : nullptr;
-    return failure != nullptr && failure->kind == SaveFailure::Kind::kChanged;
-  };
-  // Another program changed or replaced the file since it was read: it is
-  // overwritten only when the user says so, and the backup keeps its bytes.
-  if (changed()) {
-    const std::string question =
-        "文件“" + ForMessage(PathToUtf8(doc_.resPath.filename())) +
-        "”在读取后被其他程序修改或替换。\n仍要保存并覆盖它吗？覆盖前会先备份它现在的内容。";
-    if (!prompts_.AskYesNo(Utf8(question), this)) return;
-    saved = SaveDocument(doc_, saveEnv_, SaveOptions{.overwriteChanged = true});
-  }
-  if (!saved) {
-    const auto* failure = std::get_if<SaveFailure>(&saved.error());
-    const QString text = Utf8(ErrorText(saved.error()));
-    if (failure != nullptr && failure->kind == SaveFailure::Kind::kSourceMissing) {
-      prompts_.Warning(text, this);
-      return;
-    }
-    // The file was written and backed up; only reading it back failed. Saying
-    // so first keeps the user from saving (and backing up) again for nothing.
-    if (failure != nullptr && failure->kind == SaveFailure::Kind::kReloadFailed) {
-      prompts_.Information(QString::fromUtf8(kSaveDoneMessage), this);
-    }
-    prompts_.Information(text, this);
-    return;
-  }
-  // The reload numbers the maps anew, so the steps of the history no longer fit.
-  history_.Clear();
+  PromptsConfirm confirm(prompts_, this);
+  const SaveOutcome outcome = session_.Save(confirm);
   ShowModified();
-  prompts_.Information(QString::fromUtf8(kSaveDoneMessage), this);
   UpdateButtons();
+  switch (outcome.effect) {
+    case SaveEffect::kSaved:
+      prompts_.Information(QString::fromUtf8(kSaveDoneMessage), this);
+      return;
+    case SaveEffect::kDeclined:
+      return;
+    case SaveEffect::kFileMissing:
+      prompts_.Warning(Utf8(ErrorText(*outcome.error)), this);
+      return;
+    case SaveEffect::kWrittenUnread:
+      // The file was written and backed up; only reading it back failed. Saying
+      // so first keeps the user from saving (and backing up) again for nothing.
+      prompts_.Information(QString::fromUtf8(kSaveDoneMessage), this);
+      break;
+    case SaveEffect::kValueRefused:
+    case SaveEffect::kNothingWritten:
+    case SaveEffect::kFileDamaged:
+      break;
+  }
+  prompts_.Information(Utf8(ErrorText(*outcome.error)), this);
 }
 
 bool Form1::HasUnwrittenEdits() const {
   if (!SelectedRow()) return false;
   // Asking to write what was just added would write it over the selected map.
   const EditArea area = ReadArea();
-  return area != addedArea_ && tessaly::HasUnwrittenEdits(doc_.table, area);
+  return area != addedArea_ && tessaly::HasUnwrittenEdits(session_.document().table, area);
 }
 
-bool Form1::HasWorkToLose() const { return history_.CanUndo() || HasUnwrittenEdits(); }
+bool Form1::HasWorkToLose() const { return session_.IsModified() || HasUnwrittenEdits(); }
 
 bool Form1::SettleUnwrittenEdits() {
   if (!HasUnwrittenEdits()) return true;
@@ -491,14 +481,14 @@ bool Form1::SettleUnwrittenEdits() {
   return false;
 }
 
-void Form1::ShowModified() { setWindowModified(history_.CanUndo()); }
+void Form1::ShowModified() { setWindowModified(session_.IsModified()); }
 
 void Form1::closeEvent(QCloseEvent* event) {
   if (!HasWorkToLose()) {
     event->accept();
     return;
   }
-  const QString name = Utf8(PathToUtf8(doc_.resPath.filename()));
+  const QString name = Utf8(PathToUtf8(session_.document().resPath.filename()));
   switch (prompts_.AskThreeWay(QString::fromUtf8(kCloseQuestion).arg(name),
                                QString::fromUtf8(kSaveButton), QString::fromUtf8(kDontSaveButton),
                                this)) {
@@ -519,9 +509,10 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::BackupsPressed() {
   // Each backup is read and compared once; hundreds of large ones take seconds.
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::vector<BackupState> backups = BackupsOf(doc_, saveEnv_);
+  std::vector<BackupState> backups = session_.Backups();
   QApplication::restoreOverrideCursor();
-  BackupsDialog dialog(std::move(backups), Utf8(PathToUtf8(doc_.resPath.filename())), this);
+  BackupsDialog dialog(std::move(backups), Utf8(PathToUtf8(session_.document().resPath.filename())),
+                       this);
   // The list no longer holds once a backup is in place: the dialog closes.
   connect(&dialog, &BackupsDialog::RestoreRequested, this, [&](const BackupState& backup) {
     if (RestoreChosen(backup)) dialog.accept();
@@ -530,66 +521,23 @@ void Form1::BackupsPressed() {
 }
 
 bool Form1::RestoreChosen(const BackupState& listed) {
-  BackupState backup = listed;
-  RestoreOptions options{.allowEmpty = false, .expectedBackup = backup.identity};
-  QString question =
-      QStringLiteral(
-          "用 %1 的备份（%2 "
-          "个地图）替换“%3”吗？\n备份：%4\n当前文件会先备份；窗口中未保存的修改会丢失。")
-          .arg(Utf8(BackupTimeText(backup.file)))
-          .arg(backup.maps)
-          .arg(Utf8(PathToUtf8(doc_.resPath.filename())))
-          .arg(Utf8(PathToUtf8(backup.file.path)));
-  if (!backup.file.knownOrigin)
-    question += QStringLiteral("\n这个备份来源不明，可能是另一个同名文件的备份。");
-  if (!prompts_.AskYesNo(question, this)) return false;
-  // The backup goes in place of the file by the safe save (the file is backed
-  // up first), and the window shows the file as it now is, as after a save.
-  // It must still be the backup the user chose from the list: one replaced
-  // or changed since is described again and asked about again.
-  for (;;) {
-    const auto restored = RestoreBackup(saveEnv_, doc_.resPath, backup.file.path, options);
-    if (restored) break;
-    const RestoreFailure& failure = restored.error();
-    if (failure.kind == RestoreFailure::Kind::kBackupChanged) {
-      auto now = DescribeBackups(doc_, {backup.file});
-      backup = std::move(now.front());
-      if (backup.error) {
-        prompts_.Information(
-            QStringLiteral("备份“%1”在列出之后被修改或替换了，现在不能用来恢复：%2")
-                .arg(Utf8(PathToUtf8(backup.file.path)), Utf8(*backup.error)),
-            this);
-        return false;
-      }
-      options.expectedBackup = backup.identity;
-      const QString again = QStringLiteral(
-                                "备份“%1”在列出之后被修改或替换了。它现在有 %2 "
-                                "个地图（与窗口中的地图表相比：%3）。\n仍要用它恢复吗？")
-                                .arg(Utf8(PathToUtf8(backup.file.path)))
-                                .arg(backup.maps)
-                                .arg(Utf8(backup.summary));
-      if (!prompts_.AskYesNo(again, this)) return false;
-      continue;
-    }
-    if (failure.kind == RestoreFailure::Kind::kBackupEmpty && !options.allowEmpty) {
-      if (!prompts_.AskYesNo(Utf8(failure.message) + QStringLiteral("。\n仍要恢复吗？"), this)) {
-        return false;
-      }
-      options.allowEmpty = true;
-      continue;
-    }
-    prompts_.Information(Utf8(failure.message), this);
+  PromptsConfirm confirm(prompts_, this);
+  const RestoreOutcome outcome = session_.Restore(listed, confirm);
+  if (outcome.changedBackup) {
+    prompts_.Information(Utf8(ChangedBackupText(*outcome.changedBackup)), this);
     return false;
   }
-  auto reloaded = LoadDocument(doc_.resPath);
-  if (!reloaded) {
+  if (outcome.refusal) {
+    prompts_.Information(Utf8(outcome.refusal->message), this);
+    return false;
+  }
+  if (!outcome.restored) return false;
+  if (outcome.reload) {
     prompts_.Information(QString::fromUtf8(kRestoreDoneMessage), this);
-    prompts_.Information(Utf8(reloaded.error().message), this);
+    prompts_.Information(Utf8(outcome.reload->message), this);
     return true;
   }
   SelectRow(std::nullopt);
-  doc_ = std::move(reloaded).value();
-  history_.Clear();
   ShowModified();
   prompts_.Information(QString::fromUtf8(kRestoreDoneMessage), this);
   UpdateButtons();

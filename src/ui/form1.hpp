@@ -1,7 +1,8 @@
 #pragma once
 
 // The main window: the map list, the edit area of one map, the mode boxes and
-// the command buttons. It owns the open document for the whole run.
+// the command buttons, over the editing session of the open file, which it
+// owns for the whole run.
 //
 // Every control carries its own name as objectName: List1, Text1 to Text4,
 // Check7, Frame1, Frame2, Label1 to Label5, 写入, 重置, 添加, 删除, 上移, 下移,
@@ -33,10 +34,10 @@
 
 #include "prompts.hpp"
 #include "resfile/save.hpp"
+#include "session/edit_session.hpp"
 #include "table/backup_list.hpp"
 #include "table/document.hpp"
 #include "table/edit.hpp"
-#include "table/history.hpp"
 
 class QCheckBox;
 class QGroupBox;
@@ -54,11 +55,6 @@ inline constexpr char kIndexProperty[] = "index";
 inline constexpr int kClientWidth = 715;    // 10725 twips
 inline constexpr int kClientHeight = 441;   // 6615 twips
 inline constexpr int kTimerInterval = 300;  // ms
-inline constexpr char kSaveDoneMessage[] = "修改成功！";
-inline constexpr char kRestoreDoneMessage[] = "恢复成功！";
-// The close question; %1 is the open file's name.
-inline constexpr char kCloseQuestion[] = "是否保存对“%1”的修改？";
-inline constexpr char kUnwrittenQuestion[] = "编辑区的修改还没有写入。先写入再保存吗？";
 
 // The help texts of the four "?" marks, by index.
 [[nodiscard]] QString HelpText(int index);
@@ -76,7 +72,7 @@ class Form1 : public QWidget {
   Form1(Document doc, Prompts& prompts, SaveEnvironment saveEnv, QWidget* parent = nullptr);
   ~Form1() override;
 
-  [[nodiscard]] const Document& document() const { return doc_; }
+  [[nodiscard]] const Document& document() const { return session_.document(); }
   // DiTu_ID: the map id of the entry in the edit area, as text.
   [[nodiscard]] QString diTuId() const { return QString::fromStdString(diTuId_); }
 
@@ -130,10 +126,8 @@ class Form1 : public QWidget {
   [[nodiscard]] EditArea ReadArea() const;
   void FillArea(const EditArea& area);
 
-  Document doc_;
-  EditHistory history_{doc_.table};
+  EditSession session_;
   Prompts& prompts_;
-  SaveEnvironment saveEnv_;
   std::string diTuId_;  // DiTu_ID
   // The edit area as 添加 last took it: those edits are in the table.
   std::optional<EditArea> addedArea_;

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "file_dialog.hpp"
+#include "prompts_confirm.hpp"
 #include "table/document.hpp"
 #include "utf8.hpp"
 
@@ -36,28 +37,12 @@ std::unique_ptr<Form1> StartEditor(Prompts& prompts, std::optional<std::filesyst
     // The last save of this file was cut short while it wrote into the file:
     // the user restores the backup, or accepts the file as it is (the record
     // goes, so the question is not asked again).
-    if (const auto interrupted = FindInterruptedWrite(saveEnv, path)) {
-      if (!interrupted->backupExists) {
-        const std::string question = InterruptedWriteMessage(*interrupted) +
-                                     "\n\n是：接受文件现状并打开（不再提醒）\n否：不打开";
-        if (!prompts.AskYesNo(Utf8(question), nullptr)) continue;
-        AcceptInterruptedWrite(saveEnv, *interrupted);
-      } else {
-        const std::string question = InterruptedWriteMessage(*interrupted) +
-                                     "\n\n是：用备份恢复文件\n否：接受文件现状并打开（不再提醒）";
-        if (prompts.AskYesNo(Utf8(question), nullptr)) {
-          if (const auto restored = RestoreBackup(saveEnv, path, interrupted->backup); !restored) {
-            prompts.Information(Utf8(restored.error().message));
-            continue;
-          }
-        } else {
-          AcceptInterruptedWrite(saveEnv, *interrupted);
-        }
-      }
-    }
-    auto loaded = LoadDocument(path);
+    PromptsConfirm confirm(prompts, nullptr);
+    auto loaded = OpenDocument(saveEnv, path, confirm);
     if (!loaded) {
-      prompts.Information(Utf8(loaded.error().message));
+      const OpenFailure& failure = loaded.error();
+      if (failure.restore) prompts.Information(Utf8(failure.restore->message));
+      if (failure.load) prompts.Information(Utf8(failure.load->message));
       continue;
     }
     auto window = std::make_unique<Form1>(std::move(loaded).value(), prompts, saveEnv);

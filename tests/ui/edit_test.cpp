@@ -3,8 +3,8 @@
 
 #include <QApplication>
 
-#include "table/map_table.hpp"
 #include "session/messages.hpp"
+#include "table/map_table.hpp"
 #include "ui/chinese_look.hpp"
 #include "ui_support.hpp"
 

@@ -534,7 +534,7 @@ class Form1Test : public QObject {
     for (const int reply : replies) ed.prompts.replies.push_back(static_cast<Answer>(reply));
     change.endsWith("close box") ? (void)ed.form->close() : ed.click(QStringLiteral("Command2"));
     QStringList asked{"是否保存对“Meteor.res”的修改？ [保存/不保存]",
-                      QString::fromUtf8(kUnwrittenQuestion) + " [是/否]"};
+                      QString::fromUtf8(tessaly::kUnwrittenQuestion) + " [是/否]"};
     QCOMPARE(ed.prompts.questions, asked.mid(0, replies.size()));
     QCOMPARE(ed.form->isVisible(), !closed);
     QCOMPARE(ListFolder(ed.programFolder()).empty(), music == 0);  // a save leaves a backup

@@ -309,9 +309,15 @@ class KeysTest : public QObject {
     QCOMPARE(int(records[1].model), 1);
     QCOMPARE(int(records[2].model), 3);
     QCOMPARE(reloaded->entryCount, 3);
-    // The save started a fresh history: there is nothing to undo.
+    QVERIFY(!ed.form->isWindowModified());
+    // The history goes on in the saved file's numbers: Ctrl+Z takes back the
+    // move made before the save, and the table is modified again.
     Press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ed.items(), (QStringList{"2:甲", "1:乙", "3:丙"}));
+    QVERIFY(ed.form->isWindowModified());
+    Press(Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(ed.items(), saved);
+    QVERIFY(!ed.form->isWindowModified());
   }
 };
 

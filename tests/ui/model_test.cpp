@@ -5,11 +5,13 @@
 // maps, in its order, with its values.
 
 #include <QApplication>
+#include <map>
+#include <set>
 #include <type_traits>
 
 #include "resfile/format.hpp"
-#include "support/seeded_random.hpp"
 #include "session/messages.hpp"
+#include "support/seeded_random.hpp"
 #include "ui/chinese_look.hpp"
 #include "ui_support.hpp"
 
@@ -61,6 +63,48 @@ struct Reference {
     done.push_back(
         RefStep{std::move(before), rows, recordsBefore, records, selectedByUndo, selectedByRedo});
     undone.clear();
+  }
+
+  // A save numbers the maps shown 1, 2, 3 …; the steps go on in the new
+  // numbers. A map the steps can bring back that is not shown gets a number
+  // after them, in the order of the old numbers, and numbers not given out
+  // yet move with the end of the list.
+  void Saved() {
+    const std::uint32_t oldRecords = records;
+    std::map<std::uint32_t, std::uint32_t> newId;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      newId[rows[i].id] = static_cast<std::uint32_t>(i + 1);
+    }
+    std::set<std::uint32_t> hidden;
+    for (const auto* steps : {&done, &undone}) {
+      for (const RefStep& step : *steps) {
+        for (const auto* maps : {&step.before, &step.after}) {
+          for (const RefMap& m : *maps) {
+            if (m.id <= oldRecords && newId.count(m.id) == 0) hidden.insert(m.id);
+          }
+        }
+      }
+    }
+    auto next = static_cast<std::uint32_t>(rows.size());
+    for (const std::uint32_t id : hidden) newId[id] = ++next;
+    records = next;
+    const auto id = [&](std::uint32_t old) {
+      return old <= oldRecords ? newId.at(old) : old - oldRecords + records;
+    };
+    const auto count = [&](std::uint32_t old) {
+      return old <= oldRecords ? records : old - oldRecords + records;
+    };
+    for (RefMap& m : rows) m.id = id(m.id);
+    for (auto* steps : {&done, &undone}) {
+      for (RefStep& step : *steps) {
+        for (auto* maps : {&step.before, &step.after}) {
+          for (RefMap& m : *maps) m.id = id(m.id);
+        }
+        step.recordsBefore = count(step.recordsBefore);
+        step.recordsAfter = count(step.recordsAfter);
+      }
+    }
+    selected.reset();
   }
 
   // Undo (or redo): the maps as they were, and the map touched selected and
@@ -374,13 +418,7 @@ class ModelTest : public QObject {
         ed.click(QStringLiteral("Command1"));
         expectedMessages.append(QString::fromUtf8(kSaveDoneMessage));
         ++saves;
-        for (std::size_t i = 0; i < ref.rows.size(); ++i) {
-          ref.rows[i].id = static_cast<std::uint32_t>(i + 1);
-        }
-        ref.records = static_cast<std::uint32_t>(ref.rows.size());
-        ref.selected.reset();
-        ref.done.clear();  // a save forgets the steps
-        ref.undone.clear();
+        ref.Saved();
 
         const auto backupsAfter = Backups(ed);
         CHECK_EQUAL(qsizetype(backupsAfter.size()), qsizetype(backupsBefore.size() + 1), "backups");

@@ -27,6 +27,7 @@
 #include "support/faulty_fs.hpp"
 #include "support/fixture.hpp"
 #include "table/document.hpp"
+#include "session/messages.hpp"
 #include "ui/form1.hpp"
 #include "ui/startup.hpp"
 

@@ -1,0 +1,72 @@
+#include "resfile/text_path.hpp"
+#include "resfile/utf8.hpp"
+#include "session/messages.hpp"
+
+namespace tessaly {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+std::string FileName(const std::filesystem::path& file) {
+  return ForMessage(PathToUtf8(file.filename()));
+}
+
+}  // namespace
+
+std::string QuestionText(const Question& question) {
+  return std::visit(
+      Overloaded{
+          [](const OverwriteChangedQuestion& q) {
+            return "文件“" + FileName(q.file) +
+                   "”在读取后被其他程序修改或替换。\n仍要保存并覆盖它吗？覆盖前会先备份它现在的内容"
+                   "。";
+          },
+          [](const RestoreQuestion& q) {
+            std::string text = "用 " + BackupTimeText(q.backup.file) + " 的备份（" +
+                               std::to_string(q.backup.maps) + " 个地图）替换“" +
+                               PathToUtf8(q.file.filename()) + "”吗？\n备份：" +
+                               PathToUtf8(q.backup.file.path) +
+                               "\n当前文件会先备份；窗口中未保存的修改会丢失。";
+            if (!q.backup.file.knownOrigin) {
+              text += "\n这个备份来源不明，可能是另一个同名文件的备份。";
+            }
+            return text;
+          },
+          [](const ChangedBackupQuestion& q) {
+            return "备份“" + PathToUtf8(q.backup.file.path) +
+                   "”在列出之后被修改或替换了。它现在有 " + std::to_string(q.backup.maps) +
+                   " 个地图（与窗口中的地图表相比：" + q.backup.summary + "）。\n仍要用它恢复吗？";
+          },
+          [](const EmptyBackupQuestion& q) { return q.refusal.message + "。\n仍要恢复吗？"; },
+      },
+      question);
+}
+
+std::string InterruptedQuestion(const InterruptedWrite& write) {
+  return InterruptedWriteMessage(write) +
+         (write.backupExists ? "\n\n是：用备份恢复文件\n否：接受文件现状并打开（不再提醒）"
+                             : "\n\n是：接受文件现状并打开（不再提醒）\n否：不打开");
+}
+
+std::string InterruptedLines(const std::filesystem::path& file, const InterruptedWrite& write) {
+  const std::string quoted = "\"" + PathForMessage(file, kWholePath) + "\"";
+  std::string lines = InterruptedWriteMessage(write) + '\n';
+  if (write.backupExists) {
+    lines += "恢复备份：tessaly-cli restore " + quoted + " \"" +
+             PathForMessage(write.backup, kWholePath) + "\"\n";
+  }
+  lines += "接受文件现状：tessaly-cli accept " + quoted + '\n';
+  return lines;
+}
+
+std::string ChangedBackupText(const BackupState& backup) {
+  return "备份“" + PathToUtf8(backup.file.path) + "”在列出之后被修改或替换了，现在不能用来恢复：" +
+         backup.error.value_or("");
+}
+
+}  // namespace tessaly
