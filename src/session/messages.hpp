@@ -45,6 +45,8 @@ inline constexpr char kRestoreDoneMessage[] = "恢复成功！";
 // The close question; %1 is the open file's name.
 inline constexpr char kCloseQuestion[] = "是否保存对“%1”的修改？";
 inline constexpr char kUnwrittenQuestion[] = "编辑区的修改还没有写入。先写入再保存吗？";
+// Asked before another map is selected while the edit area holds edits.
+inline constexpr char kLeaveQuestion[] = "编辑区的修改还没有写入。先写入吗？";
 
 // The yes-or-no question the session asks.
 [[nodiscard]] std::string QuestionText(const Question& question);

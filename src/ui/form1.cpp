@@ -237,8 +237,14 @@ void Form1::BuildControls() {
           Twips(120, 6360, 7695, 255));
   NameControls({nameCaption, modelCaption, musicCaption, storyCaption});
 
+  // The user's click or key leaves edits not yet written only after a word.
+  mapList_->SetLeaveGuard([this] { return MayLeaveSelected(); });
   connect(mapList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &Form1::ShowSelected);
+  // Enter in a text field presses 写入.
+  for (QLineEdit* field : {nameEdit_, modelEdit_, musicEdit_, storyEdit_}) {
+    connect(field, &QLineEdit::returnPressed, this, &Form1::WriteClicked);
+  }
   // Timer1 keeps 写入 and 重置 in step with the selection; following each
   // change at once as well means a click right after selecting is not lost.
   connect(mapList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -325,13 +331,12 @@ std::optional<std::size_t> Form1::SelectedRow() const {
 }
 
 void Form1::SelectRow(std::optional<std::size_t> row) {
-  QItemSelectionModel* selection = mapList_->selectionModel();
   if (!row) {
-    selection->clearSelection();
+    mapList_->SelectProgrammatically({});
     return;
   }
   const QModelIndex index = listModel_->index(static_cast<int>(*row));
-  selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  mapList_->SelectProgrammatically(index);
   mapList_->scrollTo(index);
   ShowSelected();
 }
@@ -389,16 +394,14 @@ bool Form1::WriteArea() {
 }
 
 void Form1::AddClicked() {
-  const EditArea area = ReadArea();
-  const auto added = session_.Add(area, SelectedRow());
+  const auto added = session_.Add(ReadArea(), SelectedRow());
   if (!added) {
     prompts_.Information(Utf8(ErrorText(added.error())), this);
     return;
   }
-  addedArea_ = area;
   ShowModified();
-  // The new map is shown, not selected: the selection stays where it was.
-  mapList_->scrollTo(listModel_->index(listModel_->rowCount() - 1));
+  // The new map is selected and shown, so the next 写入 writes the map in view.
+  SelectRow(session_.document().table.DisplayCount() - 1);
 }
 
 void Form1::DeleteClicked() {
@@ -419,9 +422,13 @@ void Form1::MoveDownClicked() {
   ShowModified();
 }
 
-void Form1::UndoPressed() { ShowRevision(session_.Undo()); }
+void Form1::UndoPressed() {
+  if (session_.CanUndo() && MayLeaveSelected()) ShowRevision(session_.Undo());
+}
 
-void Form1::RedoPressed() { ShowRevision(session_.Redo()); }
+void Form1::RedoPressed() {
+  if (session_.CanRedo() && MayLeaveSelected()) ShowRevision(session_.Redo());
+}
 
 void Form1::ShowRevision(const std::optional<Revision>& revision) {
   if (!revision) return;
@@ -432,6 +439,10 @@ void Form1::ShowRevision(const std::optional<Revision>& revision) {
 
 void Form1::SaveClicked() {
   if (!SettleUnwrittenEdits()) return;
+  (void)SaveTable();
+}
+
+bool Form1::SaveTable() {
   PromptsConfirm confirm(prompts_, this);
   const SaveOutcome outcome = session_.Save(confirm);
   ShowModified();
@@ -439,12 +450,12 @@ void Form1::SaveClicked() {
   switch (outcome.effect) {
     case SaveEffect::kSaved:
       prompts_.Information(QString::fromUtf8(kSaveDoneMessage), this);
-      return;
+      return true;
     case SaveEffect::kDeclined:
-      return;
+      return false;
     case SaveEffect::kFileMissing:
       prompts_.Warning(Utf8(ErrorText(*outcome.error)), this);
-      return;
+      return false;
     case SaveEffect::kWrittenUnread:
       // The file was written and backed up; only reading it back failed. Saying
       // so first keeps the user from saving (and backing up) again for nothing.
@@ -456,13 +467,12 @@ void Form1::SaveClicked() {
       break;
   }
   prompts_.Information(Utf8(ErrorText(*outcome.error)), this);
+  return false;
 }
 
 bool Form1::HasUnwrittenEdits() const {
   if (!SelectedRow()) return false;
-  // Asking to write what was just added would write it over the selected map.
-  const EditArea area = ReadArea();
-  return area != addedArea_ && tessaly::HasUnwrittenEdits(session_.document().table, area);
+  return tessaly::HasUnwrittenEdits(session_.document().table, ReadArea());
 }
 
 bool Form1::HasWorkToLose() const { return session_.IsModified() || HasUnwrittenEdits(); }
@@ -470,6 +480,20 @@ bool Form1::HasWorkToLose() const { return session_.IsModified() || HasUnwritten
 bool Form1::SettleUnwrittenEdits() {
   if (!HasUnwrittenEdits()) return true;
   switch (prompts_.AskThreeWay(QString::fromUtf8(kUnwrittenQuestion), QString::fromUtf8(kYesButton),
+                               QString::fromUtf8(kNoButton), this)) {
+    case Answer::kFirst:
+      return WriteArea();
+    case Answer::kSecond:
+      return true;
+    case Answer::kCancel:
+      break;
+  }
+  return false;
+}
+
+bool Form1::MayLeaveSelected() {
+  if (!HasUnwrittenEdits()) return true;
+  switch (prompts_.AskThreeWay(QString::fromUtf8(kLeaveQuestion), QString::fromUtf8(kYesButton),
                                QString::fromUtf8(kNoButton), this)) {
     case Answer::kFirst:
       return WriteArea();
@@ -493,9 +517,9 @@ void Form1::closeEvent(QCloseEvent* event) {
                                QString::fromUtf8(kSaveButton), QString::fromUtf8(kDontSaveButton),
                                this)) {
     case Answer::kFirst:
-      // Closes only when the save went through: then nothing is left to lose.
-      SaveClicked();
-      event->setAccepted(!HasWorkToLose());
+      // 保存 covers the edit area too: its edits are written first, without
+      // a second question. Closes only when the save went through.
+      event->setAccepted((!HasUnwrittenEdits() || WriteArea()) && SaveTable() && !HasWorkToLose());
       return;
     case Answer::kSecond:
       event->accept();
@@ -507,6 +531,8 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::BackupsPressed() {
+  // A restore from the list shows another table in place of this one.
+  if (!MayLeaveSelected()) return;
   // Each backup is read and compared once; hundreds of large ones take seconds.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   std::vector<BackupState> backups = session_.Backups();

@@ -43,13 +43,13 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPushButton;
 class QTimer;
 
 namespace tessaly::ui {
 
 class MapListModel;
+class MapListView;
 
 inline constexpr char kIndexProperty[] = "index";
 inline constexpr int kClientWidth = 715;    // 10725 twips
@@ -115,6 +115,12 @@ class Form1 : public QWidget {
   // Before a save with edits not written: asks whether to write them first.
   // False when the save is not to go on (取消, or a refused Write).
   bool SettleUnwrittenEdits();
+  // Before the user selects another map (click, key, undo, redo, Ctrl+H) with
+  // edits not written: asks whether to write them first (是), drop them (否)
+  // or stay (取消). True when the selection may move.
+  bool MayLeaveSelected();
+  // Saves the table as it is and tells how it went; true when saved.
+  bool SaveTable();
   // The title's modified mark follows the table's changes since the last save.
   void ShowModified();
   [[nodiscard]] std::optional<std::size_t> SelectedRow() const;
@@ -129,11 +135,9 @@ class Form1 : public QWidget {
   EditSession session_;
   Prompts& prompts_;
   std::string diTuId_;  // DiTu_ID
-  // The edit area as 添加 last took it: those edits are in the table.
-  std::optional<EditArea> addedArea_;
 
   MapListModel* listModel_ = nullptr;
-  QListView* mapList_ = nullptr;
+  MapListView* mapList_ = nullptr;
   QLineEdit* nameEdit_ = nullptr;
   QLineEdit* modelEdit_ = nullptr;
   QLineEdit* musicEdit_ = nullptr;

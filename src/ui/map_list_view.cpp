@@ -3,17 +3,104 @@
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <optional>
 
 namespace tessaly::ui {
+
+// The selection of List1, which asks the view's guard before a change that
+// would select another row than the one selected. One click or key makes
+// several calls here (a click moves the current row, then selects; a key's
+// setCurrentIndex selects through select): the answer for a row holds until
+// the event is done, so the user is asked once. A refusal puts the current
+// row back.
+class GuardedSelection final : public QItemSelectionModel {
+ public:
+  GuardedSelection(QAbstractItemModel* model, MapListView* view)
+      : QItemSelectionModel(model, view), view_(view) {}
+
+  bool bypass = false;
+
+  void setCurrentIndex(const QModelIndex& index, SelectionFlags command) override {
+    if (MaySelect(index, command)) QItemSelectionModel::setCurrentIndex(index, command);
+  }
+  void select(const QModelIndex& index, SelectionFlags command) override {
+    if (MaySelect(index, command)) QItemSelectionModel::select(index, command);
+  }
+  void select(const QItemSelection& selection, SelectionFlags command) override {
+    const QModelIndexList indexes = selection.indexes();
+    if (MaySelect(indexes.isEmpty() ? QModelIndex() : indexes.front(), command)) {
+      QItemSelectionModel::select(selection, command);
+    }
+  }
+
+ private:
+  struct Answered {
+    int row;
+    bool allowed;
+  };
+
+  bool MaySelect(const QModelIndex& index, SelectionFlags command) {
+    if (bypass || !view_->guard_ || !index.isValid() || !(command & Select)) return true;
+    const QModelIndexList selected = selectedIndexes();
+    if (selected.isEmpty() || selected.front().row() == index.row()) return true;
+    const QModelIndex keep = selected.front();
+    if (!answered_ || answered_->row != index.row()) {
+      answered_ = Answered{index.row(), view_->guard_()};
+      QTimer::singleShot(0, this, [this] { answered_.reset(); });
+    }
+    if (answered_->allowed) return true;
+    QItemSelectionModel::setCurrentIndex(keep, NoUpdate);
+    return false;
+  }
+
+  MapListView* view_;
+  std::optional<Answered> answered_;
+};
 
 MapListView::MapListView(QWidget* parent) : QListView(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void MapListView::setModel(QAbstractItemModel* model) {
+  QListView::setModel(model);
+  // The view does not delete a selection model it is given in place of its own.
+  QItemSelectionModel* made = selectionModel();
+  QListView::setSelectionModel(new GuardedSelection(model, this));
+  delete made;
+}
+
+void MapListView::SelectProgrammatically(const QModelIndex& index) {
+  auto* selection = static_cast<GuardedSelection*>(selectionModel());
+  selection->bypass = true;
+  if (index.isValid()) {
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  } else {
+    selection->clearSelection();
+  }
+  selection->bypass = false;
+}
+
+void MapListView::paintEvent(QPaintEvent* event) {
+  QListView::paintEvent(event);
+  if (!hasFocus()) return;
+  // The style marks the current row when there is one; with none (as at
+  // start) the list itself shows that it has the keyboard.
+  if (currentIndex().isValid()) return;
+  QPainter painter(viewport());
+  QStyleOptionFocusRect option;
+  option.initFrom(this);
+  option.rect = viewport()->rect().adjusted(1, 1, -1, -1);
+  option.backgroundColor = palette().color(QPalette::Base);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 void MapListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {

@@ -3,6 +3,7 @@
 // The view of List1: a QListView that leaves the selection to the user.
 
 #include <QListView>
+#include <functional>
 
 namespace tessaly::ui {
 
@@ -15,12 +16,24 @@ namespace tessaly::ui {
 //   Down in a fresh list selects the first map;
 // - taking the focus does not make the first row current, so nothing looks
 //   selected or current before the first key or click;
-// - a row shows its whole text as a tooltip only where the list cuts it short.
+// - a row shows its whole text as a tooltip only where the list cuts it short;
+// - before the user's click, key or typed search selects another row, a
+//   guard may keep the selection where it is;
+// - while the list has the keyboard, a focus frame shows it, even with no
+//   row current.
 class MapListView final : public QListView {
   Q_OBJECT
 
  public:
   explicit MapListView(QWidget* parent = nullptr);
+
+  // Asked before the user selects another row; false keeps the selection.
+  // Selections made by the program (SelectProgrammatically) are not asked about.
+  void SetLeaveGuard(std::function<bool()> guard) { guard_ = std::move(guard); }
+  // Selects `index` (ClearAndSelect), or clears the selection for an invalid
+  // one, without asking the guard.
+  void SelectProgrammatically(const QModelIndex& index);
+  void setModel(QAbstractItemModel* model) override;
 
  protected:
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
@@ -28,6 +41,7 @@ class MapListView final : public QListView {
   void focusInEvent(QFocusEvent* event) override;
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
   bool viewportEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void KeepCursorAfterRemoval();
@@ -36,6 +50,8 @@ class MapListView final : public QListView {
 
   int removedCurrentRow_ = -1;
   bool takingFocus_ = false;
+  std::function<bool()> guard_;
+  friend class GuardedSelection;
 };
 
 }  // namespace tessaly::ui

@@ -252,17 +252,18 @@ class EditTest : public QObject {
     QCOMPARE(Record(ed, 21),
              QStringLiteral(
                  "21::::::0::::::5::::::测试::::::5::::::SN05::::::11::::::110000::::::3::::::0"));
-    // The selection, the selected entry and DiTu_ID stay.
-    QCOMPARE(ed.selectedRow(), 4);
-    QCOMPARE(ed.form->diTuId(), QStringLiteral("5"));
+    // The new map is selected and shown; the map selected before is as it was.
+    QCOMPARE(ed.selectedRow(), 20);
+    QCOMPARE(ed.form->diTuId(), QStringLiteral("21"));
     QCOMPARE(Record(ed, 5), selectedRecord);
 
-    // A second click adds the next id; 写入 right after still changes the selected entry.
+    // A second click adds the next id; 写入 right after writes the map in view.
     ed.click(QStringLiteral("添加"));
     QCOMPARE(ed.items().last(), QStringLiteral("22:测试"));
+    ed.text(1)->setText(QStringLiteral("改"));
     ed.click(QStringLiteral("写入"));
-    QCOMPARE(ed.items().at(4), QStringLiteral("5:测试"));
-    QCOMPARE(ed.items().last(), QStringLiteral("22:测试"));
+    QCOMPARE(Record(ed, 5), selectedRecord);
+    QCOMPARE(ed.items().last(), QStringLiteral("22:改"));
   }
 
   void addWithNothingSelected() {
@@ -271,7 +272,7 @@ class EditTest : public QObject {
     Fill(ed, "新", "1", "1", "1", false, "000000");
     ed.click(QStringLiteral("添加"));
     QCOMPARE(ed.items(), QStringList{"1:新"});
-    QCOMPARE(ed.selectedRow(), -1);
+    QCOMPARE(ed.selectedRow(), 0);
     QVERIFY(Record(ed, 1).startsWith("1::::::0::::::"));
   }
 

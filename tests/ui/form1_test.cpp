@@ -499,9 +499,9 @@ class Form1Test : public QObject {
     QCOMPARE(ed.prompts.messages.size(), std::size_t{expected.isEmpty() ? 0U : 1U});
   }
 
-  // With nothing to lose the window closes at once; otherwise the question
-  // decides, and 保存 (asking first to write edits not written) closes only
-  // once saved. The title is marked while the table has changes not saved.
+  // With nothing to lose the window closes at once; otherwise one question
+  // decides, and 保存 (writing edits not written first) closes only once saved.
+  // The title is marked while the table has changes not saved.
   void leaving_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QList<int>>("replies");
@@ -512,10 +512,10 @@ class Form1Test : public QObject {
     QTest::newRow("deleted, 取消") << "delete" << QList<int>{cancel} << false << 0;
     QTest::newRow("deleted, 不保存") << "delete, close box" << QList<int>{second} << true << 0;
     QTest::newRow("deleted, 保存 fails") << "delete, fail" << QList<int>{first} << false << 0;
-    QTest::newRow("typed, 保存, 是") << "type" << QList<int>{first, first} << true << 9;
-    QTest::newRow("typed, 保存, 否") << "type, close box" << QList<int>{first, second} << true << 3;
-    QTest::newRow("typed, 保存, 取消") << "type" << QList<int>{first, cancel} << false << 0;
-    QTest::newRow("emptied, 保存, 是") << "empty" << QList<int>{first, first} << false << 0;
+    QTest::newRow("typed, 保存") << "type" << QList<int>{first} << true << 9;
+    QTest::newRow("typed, 不保存") << "type, close box" << QList<int>{second} << true << 0;
+    QTest::newRow("typed, 取消") << "type" << QList<int>{cancel} << false << 0;
+    QTest::newRow("emptied, 保存") << "empty" << QList<int>{first} << false << 0;
   }
 
   void leaving() {
@@ -533,13 +533,100 @@ class Form1Test : public QObject {
              change.startsWith("delete") ? "Tessaly*" : "Tessaly");
     for (const int reply : replies) ed.prompts.replies.push_back(static_cast<Answer>(reply));
     change.endsWith("close box") ? (void)ed.form->close() : ed.click(QStringLiteral("Command2"));
-    QStringList asked{"是否保存对“Meteor.res”的修改？ [保存/不保存]",
-                      QString::fromUtf8(tessaly::kUnwrittenQuestion) + " [是/否]"};
+    const QStringList asked{"是否保存对“Meteor.res”的修改？ [保存/不保存]"};
     QCOMPARE(ed.prompts.questions, asked.mid(0, replies.size()));
     QCOMPARE(ed.form->isVisible(), !closed);
     QCOMPARE(ListFolder(ed.programFolder()).empty(), music == 0);  // a save leaves a backup
     if (music > 0) QCOMPARE(tessaly::LoadDocument(ed.resPath)->table.Records()[0].music, music);
     if (change == "empty") QCOMPARE(ed.prompts.texts(), QStringList{"地图名不能为空"});
+  }
+
+  // Selecting another map with edits not written asks first: 是 writes them
+  // and moves (a refused write stays), 否 drops them and moves, 取消 stays.
+  // A click, a key, an undo and Ctrl+H all ask.
+  void leavingTheSelectedMap_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("typed");  // the new name of map 1
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<int>("selected");    // afterwards
+    QTest::addColumn<QString>("stored");  // map 1's item afterwards
+    QTest::addColumn<QString>("shown");   // the name field afterwards
+    const int yes = 0, no = 1, cancel = 2;
+    for (const char* how : {"click", "key"}) {
+      QTest::addRow("%s, 是", how) << how << "丙" << yes << 1 << "1:丙"
+                                   << "乙";
+      QTest::addRow("%s, 否", how) << how << "丙" << no << 1 << "1:甲"
+                                   << "乙";
+      QTest::addRow("%s, 取消", how) << how << "丙" << cancel << 0 << "1:甲"
+                                     << "丙";
+    }
+    QTest::newRow("click, 是, refused") << "click"
+                                        << "" << yes << 0 << "1:甲"
+                                        << "";
+    // 是 writes, and the undo then takes that write back (a redo brings it
+    // back); 否 undoes the last move, which selects map 1 in its old row.
+    QTest::newRow("undo, 是") << "undo"
+                              << "丙" << yes << 0 << "1:甲"
+                              << "甲";
+    QTest::newRow("undo, 否") << "undo"
+                              << "丙" << no << 1 << "1:甲"
+                              << "甲";
+    QTest::newRow("undo, 取消") << "undo"
+                                << "丙" << cancel << 0 << "1:甲"
+                                << "丙";
+    QTest::newRow("backups, 是") << "backups"
+                                 << "丙" << yes << 0 << "1:丙"
+                                 << "丙";
+    QTest::newRow("backups, 否") << "backups"
+                                 << "丙" << no << 0 << "1:甲"
+                                 << "丙";
+    QTest::newRow("backups, 取消") << "backups"
+                                   << "丙" << cancel << 0 << "1:甲"
+                                   << "丙";
+  }
+
+  void leavingTheSelectedMap() {
+    QFETCH(QString, how);
+    QFETCH(QString, typed);
+    QFETCH(int, reply);
+    QFETCH(int, selected);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    Editor ed(QStringList{"甲", "乙"});
+    ed.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ed.form.get()));
+    ed.selectRow(0);
+    if (how == "undo") {  // moves to undo
+      ed.click(QStringLiteral("下移"));
+      ed.click(QStringLiteral("上移"));
+    }
+    ed.prompts.questions.clear();
+    ed.text(1)->setText(typed);
+    ed.prompts.replies = {static_cast<Answer>(reply)};
+    if (how == "click") {
+      QTest::mouseClick(ed.list()->viewport(), Qt::LeftButton, {},
+                        ed.list()->visualRect(ed.index(1)).center());
+    } else {
+      ed.list()->setFocus();
+      if (how == "key") QTest::keyClick(ed.list(), Qt::Key_Down);
+      if (how == "undo") QTest::keyClick(ed.list(), Qt::Key_Z, Qt::ControlModifier);
+      // The backups window, once open, is closed at once (a timer that
+      // goes with the test, so it cannot close a later test's dialog).
+      QTimer closer;
+      closer.setSingleShot(true);
+      QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+      });
+      if (how == "backups") {
+        closer.start(0);
+        QTest::keyClick(ed.list(), Qt::Key_H, Qt::ControlModifier);
+      }
+    }
+    QCOMPARE(ed.prompts.questions,
+             QStringList{QString::fromUtf8(tessaly::kLeaveQuestion) + " [是/否]"});
+    QCOMPARE(ed.selectedRow(), selected);
+    QVERIFY(ed.items().contains(stored));
+    QCOMPARE(ed.text(1)->text(), shown);
   }
 
   // 关于 shows the About dialog modally over the window.

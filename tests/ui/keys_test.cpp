@@ -190,14 +190,23 @@ class KeysTest : public QObject {
     }
   }
 
-  void addScrollsTheNewMapIntoViewWithoutSelectingIt() {
+  // The map added is selected and scrolled into view; undoing the add
+  // selects the map selected before.
+  void addSelectsTheNewMapInView() {
     Editor ed(NumberedNames(200));
+    ed.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ed.form.get()));
     ed.selectRow(0);
     ed.click(QStringLiteral("添加"));
     QCOMPARE(ed.count(), 201);
-    QCOMPARE(ed.selectedRow(), 0);
+    QCOMPARE(ed.selectedRow(), 200);
+    QCOMPARE(ed.form->diTuId(), QStringLiteral("201"));
     const QRect shown = ed.list()->visualRect(ed.index(200));
     QVERIFY(ed.list()->viewport()->rect().contains(shown));
+    ed.list()->setFocus();
+    QTest::keyClick(ed.list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ed.count(), 200);
+    QCOMPARE(ed.selectedRow(), 0);
   }
 
   // Only a row the list cuts short shows its whole text as a tooltip.

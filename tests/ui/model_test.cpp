@@ -353,6 +353,9 @@ class ModelTest : public QObject {
       const QString context = QStringLiteral("seed %1 step %2").arg(seed).arg(step);
       const std::size_t op = step == kSteps ? 11 : seq.Below(14);
       QStringList expectedMessages;
+      // Leaving a map with edits not written asks first: 否 drops them, as
+      // selecting did before it asked.
+      ed.prompts.replies = {Answer::kSecond};
       if (op <= 2) {  // show: a click, or the selection set as the keyboard would
         if (!ref.rows.empty()) {
           const std::size_t row = seq.Below(ref.rows.size());
@@ -383,6 +386,9 @@ class ModelTest : public QObject {
           const auto before = ref.rows;
           ref.rows.push_back(Written(ref.area, ++ref.records));
           ref.Changed(before, ref.records - 1, ref.selected, ref.rows.size() - 1);
+          // The new map is selected and shown.
+          ref.selected = ref.rows.size() - 1;
+          ref.area = Shown(ref.rows.back());
         }
       } else if (op <= 8) {  // delete
         ed.click(QStringLiteral("删除"));
@@ -435,6 +441,7 @@ class ModelTest : public QObject {
                qPrintable(context + ": messages [" + ed.prompts.texts().join(", ") +
                           "], expected [" + expectedMessages.join(", ") + "]"));
       ed.prompts.messages.clear();
+      ed.prompts.questions.clear();
       CheckWindow(ed, ref, context);
       if (QTest::currentTestFailed()) return;
     }
