@@ -14,9 +14,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <variant>
 
 #include "backups_dialog.hpp"
@@ -114,9 +116,8 @@ Form1::Form1(Document doc, Prompts& prompts, SaveEnvironment saveEnv, QWidget* p
   // "[*]" is where the platform puts its mark while the window is modified.
   setWindowTitle(QString::fromUtf8(kAppTitle) + QStringLiteral("[*]"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/tessaly.png")));
-  setFixedSize(kClientWidth, kClientHeight);
-
   BuildControls();
+  FitToScreen();
   SetTabOrder();
   AddKeys();
   UpdateButtons();
@@ -134,6 +135,39 @@ Form1::Form1(Document doc, Prompts& prompts, SaveEnvironment saveEnv, QWidget* p
   }
 }
 
+void Form1::FitToScreen() {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) {
+    FitInto(QSize(kClientWidth, kClientHeight));
+    return;
+  }
+  // The window manager's frame is not known before the window is shown; a
+  // title bar and borders of the style's size stand for it.
+  const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  const int border = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+  FitInto(screen->availableGeometry().size() - QSize(border, titleBar + border));
+}
+
+void Form1::FitInto(const QSize& room) {
+  const QSize designed(kClientWidth, kClientHeight);
+  if (room.width() >= designed.width() && room.height() >= designed.height()) {
+    setFixedSize(designed);
+    return;
+  }
+  // Too small a screen (or too large a scale): the window fits the room and
+  // may be made larger up to the designed size; the canvas scrolls.
+  setMinimumSize(designed.boundedTo(QSize(200, 150)));
+  setMaximumSize(designed);
+  resize(designed.boundedTo(room));
+  if (!followsFocus_) {
+    followsFocus_ = true;
+    // The keyboard's control is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+      if (now != nullptr && canvas_->isAncestorOf(now)) scroller_->ensureWidgetVisible(now);
+    });
+  }
+}
+
 Form1::~Form1() {
   // Qt deletes child widgets only after the members, so the list's model
   // would outlive the table it watches: both go first.
@@ -142,18 +176,28 @@ Form1::~Form1() {
 }
 
 void Form1::BuildControls() {
-  aboutButton_ = Button(this, QStringLiteral("Command3"), QStringLiteral("关于"),
+  // The controls lie at their designed places on a canvas of the designed
+  // size, which scrolls inside the window where the screen is too small for it.
+  scroller_ = new QScrollArea(this);
+  scroller_->setFrameShape(QFrame::NoFrame);
+  scroller_->setFocusPolicy(Qt::NoFocus);
+  canvas_ = new QWidget;
+  canvas_->setFixedSize(kClientWidth, kClientHeight);
+  scroller_->setWidget(canvas_);
+  (new QVBoxLayout(this))->addWidget(scroller_);
+  layout()->setContentsMargins(0, 0, 0, 0);
+  aboutButton_ = Button(canvas_, QStringLiteral("Command3"), QStringLiteral("关于"),
                         Twips(4500, 5640, 1695, 495));
-  exitButton_ = Button(this, QStringLiteral("Command2"), QStringLiteral("退出"),
+  exitButton_ = Button(canvas_, QStringLiteral("Command2"), QStringLiteral("退出"),
                        Twips(7680, 5640, 1815, 495));
-  saveButton_ = Button(this, QStringLiteral("Command1"), QStringLiteral("保存"),
+  saveButton_ = Button(canvas_, QStringLiteral("Command1"), QStringLiteral("保存"),
                        Twips(1080, 5640, 1695, 495));
   saveButton_->setToolTip(
       QStringLiteral("保存（Ctrl+S）：先备份原文件，再写入。按 Ctrl+H 查看和比较备份。"));
 
-  addButton_ = Named(new WrappingButton(QStringLiteral("添加"), this), QStringLiteral("添加"),
+  addButton_ = Named(new WrappingButton(QStringLiteral("添加"), canvas_), QStringLiteral("添加"),
                      Twips(3120, 2760, 360, 720));
-  deleteButton_ = Named(new WrappingButton(QStringLiteral("删除"), this), QStringLiteral("删除"),
+  deleteButton_ = Named(new WrappingButton(QStringLiteral("删除"), canvas_), QStringLiteral("删除"),
                         Twips(3120, 1800, 360, 720));
   for (QPushButton* narrow : {addButton_, deleteButton_}) {
     narrow->setFont(NarrowButtonFont());
@@ -161,14 +205,14 @@ void Form1::BuildControls() {
     narrow->setAutoDefault(true);
   }
   moveDownButton_ =
-      Button(this, QStringLiteral("下移"), QStringLiteral("▼"), Twips(3120, 3720, 360, 360));
+      Button(canvas_, QStringLiteral("下移"), QStringLiteral("▼"), Twips(3120, 3720, 360, 360));
   moveUpButton_ =
-      Button(this, QStringLiteral("上移"), QStringLiteral("▲"), Twips(3120, 1200, 360, 360));
+      Button(canvas_, QStringLiteral("上移"), QStringLiteral("▲"), Twips(3120, 1200, 360, 360));
 
-  propertiesFrame_ = Named(new QGroupBox(QStringLiteral("属性"), this), QStringLiteral("Frame1"),
+  propertiesFrame_ = Named(new QGroupBox(QStringLiteral("属性"), canvas_), QStringLiteral("Frame1"),
                            Twips(3600, 240, 6975, 5055));
   // The mode frame lies over the lower part of the properties frame.
-  modesFrame_ = Named(new QGroupBox(QStringLiteral("模式"), this), QStringLiteral("Frame2"),
+  modesFrame_ = Named(new QGroupBox(QStringLiteral("模式"), canvas_), QStringLiteral("Frame2"),
                       Twips(4440, 3120, 5295, 1335));
   modesFrame_->raise();
   // Captions sit on the frame's top line, as in a classic frame, so the frame
@@ -229,10 +273,10 @@ void Form1::BuildControls() {
                                 QStringLiteral("名称："), Twips(240, 480, 975, 255));
 
   listModel_ = new MapListModel(session_.table(), this);
-  mapList_ = Named(new MapListView(this), QStringLiteral("List1"), Twips(120, 360, 2895, 4920));
+  mapList_ = Named(new MapListView(canvas_), QStringLiteral("List1"), Twips(120, 360, 2895, 4920));
   mapList_->setModel(listModel_);
 
-  Caption(this, QStringLiteral("Label5"),
+  Caption(canvas_, QStringLiteral("Label5"),
           QStringLiteral("Tessaly 地图表编辑器 · Tessaly 项目制作 · 保留所有权利"),
           Twips(120, 6360, 7695, 255));
   NameControls({nameCaption, modelCaption, musicCaption, storyCaption});

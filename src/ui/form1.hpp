@@ -44,6 +44,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 namespace tessaly::ui {
@@ -73,6 +74,12 @@ class Form1 : public QWidget {
   ~Form1() override;
 
   [[nodiscard]] const Document& document() const { return session_.document(); }
+  // Sizes the window for `room` (the screen's available area less the
+  // window's frame): the designed size where it fits; otherwise the room,
+  // resizable up to the designed size, with the controls scrolling and the
+  // focused control scrolled into view.
+  void FitInto(const QSize& room);
+
   // DiTu_ID: the map id of the entry in the edit area, as text.
   [[nodiscard]] QString diTuId() const { return QString::fromStdString(diTuId_); }
 
@@ -102,6 +109,8 @@ class Form1 : public QWidget {
   // True when the backup is in place.
   bool RestoreChosen(const tessaly::BackupState& listed);
   void BuildControls();
+  // FitInto the room of the window's screen.
+  void FitToScreen();
   void NameControls(const std::array<QLabel*, 4>& captions);
   void SetTabOrder();
   void AddKeys();
@@ -136,6 +145,9 @@ class Form1 : public QWidget {
   Prompts& prompts_;
   std::string diTuId_;  // DiTu_ID
 
+  QScrollArea* scroller_ = nullptr;
+  QWidget* canvas_ = nullptr;
+  bool followsFocus_ = false;
   MapListModel* listModel_ = nullptr;
   MapListView* mapList_ = nullptr;
   QLineEdit* nameEdit_ = nullptr;

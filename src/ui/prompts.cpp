@@ -16,7 +16,7 @@ namespace tessaly::ui {
 namespace {
 
 // Makes `box` show `text` as it is (a name such as "<b>.res" is no markup),
-// each line unbroken on its screen, under a title bar wide enough for its title.
+// fitting its screen, under a title bar wide enough for its title.
 void SetUp(QMessageBox& box, const QString& text, QWidget* parent) {
   box.setTextFormat(Qt::PlainText);
   const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
@@ -51,35 +51,23 @@ int MessageLineWidth(const QRect& available) {
 }
 
 QString FitQuotedParts(const QString& text, const QFontMetrics& metrics, int width) {
-  QStringList lines = text.split(u'\n');
-  for (QString& line : lines) {
-    for (;;) {
-      const int excess = metrics.horizontalAdvance(line) - width;
-      if (excess <= 0) break;
-      // The widest quoted part gives way first.
-      qsizetype from = -1;
-      qsizetype length = 0;
-      int partWidth = 0;
-      for (qsizetype open = line.indexOf(u'“'); open >= 0;) {
-        const qsizetype close = line.indexOf(u'”', open + 1);
-        if (close < 0) break;
-        const int w = metrics.horizontalAdvance(line.mid(open + 1, close - open - 1));
-        if (w > partWidth) {
-          from = open + 1;
-          length = close - open - 1;
-          partWidth = w;
-        }
-        open = line.indexOf(u'“', close + 1);
-      }
-      if (from < 0) break;
-      const QString part = line.mid(from, length);
-      QString shorter = metrics.elidedText(part, Qt::ElideMiddle, std::max(0, partWidth - excess));
+  // The box breaks long lines itself; only a value that could not fit on a
+  // line of its own (a long path or name) is shortened, and only to a line.
+  QString fitted = text;
+  for (qsizetype open = fitted.indexOf(u'“'); open >= 0;) {
+    const qsizetype close = fitted.indexOf(u'”', open + 1);
+    if (close < 0) break;
+    const QString part = fitted.mid(open + 1, close - open - 1);
+    if (!part.contains(u'\n') && metrics.horizontalAdvance(part) > width) {
+      QString shorter = metrics.elidedText(part, Qt::ElideMiddle, width);
       if (shorter.isEmpty()) shorter = QStringLiteral("…");
-      if (shorter.size() >= part.size()) break;
-      line.replace(from, length, shorter);
+      fitted.replace(open + 1, part.size(), shorter);
+      open = fitted.indexOf(u'“', open + 1 + shorter.size() + 1);
+    } else {
+      open = fitted.indexOf(u'“', close + 1);
     }
   }
-  return lines.join(u'\n');
+  return fitted;
 }
 
 void QtPrompts::ShowMessage(MessageIcon icon, const QString& text, QWidget* parent) {

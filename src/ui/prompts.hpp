@@ -39,9 +39,10 @@ enum class Answer { kFirst, kSecond, kCancel };
 // wider than half the screen or 500 pixels, less their margins and icon.
 [[nodiscard]] int MessageLineWidth(const QRect& available);
 
-// `text` with each part in “” shortened in the middle ("…") as far as needed
-// for every line to fit `width` in `metrics`, the rest of the sentence kept
-// whole; a line without such a part stays as it is.
+// `text` with each part in “” (a value of the user's: a name or a path)
+// that is wider than `width` in `metrics` shortened in the middle ("…") to
+// that width. Everything else stays whole: the message box breaks its lines,
+// so the program's own words are never shortened.
 [[nodiscard]] QString FitQuotedParts(const QString& text, const QFontMetrics& metrics, int width);
 
 // What a file dialog is asked to offer.
@@ -90,7 +91,8 @@ class Prompts {
 };
 
 // QMessageBox and the dialog of MakeFileDialog. A box shows its text as plain
-// text, with names in “” shortened to fit the screen (FitQuotedParts).
+// text, its lines broken to fit the screen, with only a name in “” too long
+// for a line of its own shortened (FitQuotedParts).
 class QtPrompts final : public Prompts {
  public:
   void ShowMessage(MessageIcon icon, const QString& text, QWidget* parent) override;

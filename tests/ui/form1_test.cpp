@@ -50,6 +50,22 @@ class Form1Test : public QObject {
     QVERIFY(timer->isActive());
   }
 
+  // Where the designed window does not fit (a small screen, a scale of 2),
+  // the window fits the room and scrolls to the control the keyboard is in.
+  void fitsSmallScreens() {
+    Editor ed(QStringList{"甲"});
+    ed.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ed.form.get()));
+    ed.form->FitInto(QSize(600, 380));
+    QCOMPARE(ed.form->size(), QSize(600, 380));
+    QCOMPARE(ed.form->maximumSize(), QSize(715, 441));
+    QWidget* exit = ed.find(QStringLiteral("Command2"));
+    exit->setFocus(Qt::TabFocusReason);
+    const QRect shown(exit->mapTo(ed.form.get(), QPoint(0, 0)), exit->size());
+    QVERIFY2(ed.form->rect().contains(shown),
+             qPrintable(QStringLiteral("%1,%2").arg(shown.right()).arg(shown.bottom())));
+  }
+
   // Every control by name: kind, parent and caption.
   void controls_data() {
     QTest::addColumn<QString>("name");
@@ -106,7 +122,15 @@ class Form1Test : public QObject {
     QWidget* w = index < 0 ? ed.find(name) : ed.find(name, index);
     QVERIFY(w != nullptr);
     QVERIFY2(w->inherits(kind.toLatin1().constData()), w->metaObject()->className());
-    QCOMPARE(w->parentWidget()->objectName(), parent);
+    // The nearest widget of the window's own around it (the canvas that
+    // scrolls and the scroll area's parts do not count).
+    QWidget* around = w->parentWidget();
+    while (around != nullptr &&
+           (around->objectName().isEmpty() || around->objectName().startsWith("qt_"))) {
+      around = around->parentWidget();
+    }
+    QVERIFY(around != nullptr);
+    QCOMPARE(around->objectName(), parent);
     QVERIFY(w->isVisible());
     QString text;
     if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
@@ -126,10 +150,13 @@ class Form1Test : public QObject {
   void layoutRules() {
     Editor ed(QStringList{"甲"});
     QList<QWidget*> controls;
+    // The controls lie on a canvas of the window's designed size.
+    const QWidget* canvas = ed.find(QStringLiteral("List1"))->parentWidget();
+    QCOMPARE(canvas->size(), QSize(715, 441));
     for (QWidget* w : ed.form->findChildren<QWidget*>()) {
       const QWidget* parent = w->parentWidget();
       if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith("qt_") ||
-          (parent != ed.form.get() && !qobject_cast<const QGroupBox*>(parent))) {
+          (parent != canvas && !qobject_cast<const QGroupBox*>(parent))) {
         continue;
       }
       controls.append(w);

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include "ui/chinese_look.hpp"
+#include "ui/form1.hpp"
 #include "ui/prompts.hpp"
 
 using namespace tessaly::ui;
@@ -64,23 +66,31 @@ class PromptsSmokeTest : public QObject {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
 
-  // A long name gives way in the middle, as plain text: the box fits the
-  // screen and no line of its sentence is broken.
-  void longNameFitsTheScreen() {
-    QTimer::singleShot(0, [] {
+  // Only a name too long for a line of its own gives way, in the middle, as
+  // plain text; the program's own words (“SNXX.PAK” in a help text) stay
+  // whole and the box breaks the lines to fit the screen.
+  void onlyLongNamesGiveWay_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");  // a regular expression
+    QTest::newRow("long name")
+        << "无法操作“<b>" + QString(300, u'长') + ".res”文件！请确认文件是否被占用！\n没有权限"
+        << QStringLiteral("^无法操作“<b>长+…长+\\.res”文件！请确认文件是否被占用！\n没有权限$");
+    QTest::newRow("help text") << HelpText(1)
+                               << "^" + QRegularExpression::escape(HelpText(1)) + "$";
+  }
+
+  void onlyLongNamesGiveWay() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QTimer::singleShot(0, [shown] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       QVERIFY(box != nullptr);
       box->button(QMessageBox::Ok)->click();
       QCOMPARE(box->textFormat(), Qt::PlainText);
-      QVERIFY(!box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->wordWrap());
       QVERIFY(box->screen()->availableGeometry().contains(box->frameGeometry()));
-      QVERIFY(box->text().startsWith("无法操作“<b>长") && box->text().contains("…") &&
-              box->text().endsWith("”文件！请确认文件是否被占用！\n没有权限"));
+      QVERIFY2(QRegularExpression(shown).match(box->text()).hasMatch(), qPrintable(box->text()));
     });
-    QtPrompts().ShowMessage(
-        MessageIcon::kWarning,
-        "无法操作“<b>" + QString(300, u'长') + ".res”文件！请确认文件是否被占用！\n没有权限",
-        nullptr);
+    QtPrompts().ShowMessage(MessageIcon::kWarning, text, nullptr);
   }
 };
 
