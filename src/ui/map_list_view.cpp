@@ -92,12 +92,12 @@ void MapListView::SelectProgrammatically(const QModelIndex& index) {
 void MapListView::paintEvent(QPaintEvent* event) {
   QListView::paintEvent(event);
   if (!hasFocus()) return;
-  // The style marks the current row when there is one; with none (as at
-  // start) the list itself shows that it has the keyboard.
-  if (currentIndex().isValid()) return;
+  // The list shows that it has the keyboard, even with no row current (as at
+  // start), whatever the style does for a focus change made by the mouse.
   QPainter painter(viewport());
   QStyleOptionFocusRect option;
   option.initFrom(this);
+  option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
   option.rect = viewport()->rect().adjusted(1, 1, -1, -1);
   option.backgroundColor = palette().color(QPalette::Base);
   style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);

@@ -19,8 +19,7 @@ namespace tessaly::ui {
 // - a row shows its whole text as a tooltip only where the list cuts it short;
 // - before the user's click, key or typed search selects another row, a
 //   guard may keep the selection where it is;
-// - while the list has the keyboard, a focus frame shows it, even with no
-//   row current.
+// - while the list has the keyboard, a focus frame around it shows it.
 class MapListView final : public QListView {
   Q_OBJECT
 

@@ -140,6 +140,18 @@ class KeysTest : public QObject {
     QVERIFY(ed.prompts.messages.empty());
   }
 
+  // Enter in any text field presses 写入.
+  void enterInAFieldWrites() {
+    Editor ed(ThreeMaps());
+    Activate(ed);
+    ed.selectRow(1);
+    ed.text(1)->setText(QStringLiteral("新乙"));
+    Focus(ed.text(3));
+    Press(Qt::Key_Return);
+    QCOMPARE(ed.items().at(1), QStringLiteral("2:新乙"));
+    QVERIFY(ed.form->isWindowModified());
+  }
+
   // In a text field the undo keys take back and redo the typing.
   void undoKeysInATextFieldActOnTheTyping() {
     Editor ed(ThreeMaps());
