@@ -108,7 +108,7 @@ class MapChecker {
     values.listFlag = static_cast<std::uint8_t>(*listFlag);
     auto modes = Modes();
     if (!modes) return Refused();
-    values.modes = std::move(*modes);
+    values.modes = *modes;
     const auto music = Number(kMusic, 0, kMusicLimit);
     if (!music) return Refused();
     values.music = static_cast<std::uint8_t>(*music);
@@ -150,19 +150,21 @@ class MapChecker {
     return std::nullopt;
   }
 
-  // Six '0'/'1' characters; one to five of them are padded on the left, since
-  // spreadsheet programs turn 000101 into 101.
-  std::optional<std::string> Modes() {
+  // One '0'/'1' per mode; fewer are padded on the left, since spreadsheet
+  // programs turn 000101 into 101.
+  std::optional<ModeSet> Modes() {
     const RawField& raw = raw_.modes;
     if (raw.kind == RawField::Kind::kAbsent) {
       error_ = About(TableErrorKind::kFieldMissing, kModes);
       return std::nullopt;
     }
     if (raw.kind == RawField::Kind::kText || raw.kind == RawField::Kind::kNumber) {
-      const bool bits = !raw.text.empty() && raw.text.size() <= 6 &&
-                        std::all_of(raw.text.begin(), raw.text.end(),
-                                    [](char c) { return c == '0' || c == '1'; });
-      if (bits) return std::string(6 - raw.text.size(), '0') + raw.text;
+      if (!raw.text.empty() && raw.text.size() <= kModeCount) {
+        if (auto modes =
+                ModeSet::FromDigits(std::string(kModeCount - raw.text.size(), '0') + raw.text)) {
+          return modes;
+        }
+      }
     }
     error_ = Given(About(TableErrorKind::kModesInvalid, kModes), raw);
     return std::nullopt;
@@ -455,9 +457,9 @@ nlohmann::ordered_json DocumentJson(const Document& doc) {
     m["model"] = e.model;
     m["name"] = e.name;
     m["folderTextLength"] = e.folderLength;
-    m["folder"] = e.folder;
+    m["folder"] = FolderText(e.model);
     m["listFlag"] = e.listFlag;
-    m["modes"] = e.modeBits;
+    m["modes"] = e.modes.Digits();
     m["music"] = e.music;
     m["storyOrder"] = e.storyOrder;
     maps.push_back(std::move(m));
@@ -482,8 +484,8 @@ namespace {
 // One map as a CSV row in UTF-8, with its line end.
 std::string CsvLine(const MapEntry& e) {
   return std::to_string(e.mapId) + ',' + CsvField(e.name) + ',' + std::to_string(e.model) + ',' +
-         std::to_string(e.listFlag) + ',' + CsvField(e.modeBits) + ',' + std::to_string(e.music) +
-         ',' + std::to_string(e.storyOrder) + "\r\n";
+         std::to_string(e.listFlag) + ',' + CsvField(e.modes.Digits()) + ',' +
+         std::to_string(e.music) + ',' + std::to_string(e.storyOrder) + "\r\n";
 }
 
 }  // namespace

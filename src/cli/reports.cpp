@@ -27,10 +27,6 @@ std::string ChangedFieldWord(const FieldChange& change) {
   return FieldWord(change.field);
 }
 
-bool HasMode(const MapEntry& entry, std::size_t mode) {
-  return mode < entry.modeBits.size() && entry.modeBits[mode] == '1';
-}
-
 Json FieldValue(const MapEntry& entry, const FieldChange& change) {
   switch (change.field) {
     case MapField::kName:
@@ -44,7 +40,7 @@ Json FieldValue(const MapEntry& entry, const FieldChange& change) {
     case MapField::kListFlag:
       return entry.listFlag;
     case MapField::kModes:
-      return HasMode(entry, change.mode);
+      return entry.modes.Has(change.mode);
     case MapField::kNone:
     case MapField::kId:
       break;  // a difference never names these

@@ -19,9 +19,7 @@ EditArea ShowEntry(const MapEntry& entry) {
   area.music = std::to_string(entry.music);
   area.story = std::to_string(entry.storyOrder);
   area.listFlag = entry.listFlag == 11;
-  for (std::size_t k = 0; k < area.modes.size(); ++k) {
-    area.modes[k] = k < entry.modeBits.size() && entry.modeBits[k] == '1';
-  }
+  area.modes = entry.modes;
   return area;
 }
 
@@ -61,7 +59,7 @@ Result<MapEntry, TableError> EntryFromArea(const EditArea& area, const MapEntry*
   values.name = area.name;
   values.model = static_cast<std::uint16_t>(parsed[0]);
   values.listFlag = area.listFlag ? 11 : 10;
-  for (const bool set : area.modes) values.modes += set ? '1' : '0';
+  values.modes = area.modes;
   values.music = static_cast<std::uint8_t>(parsed[1]);
   values.storyOrder = static_cast<std::uint8_t>(parsed[2]);
   return EntryFromValues(values, replaced);

@@ -3,7 +3,6 @@
 // The edit operations of the window as plain functions over the map table and
 // the values of the edit area: show, reset, write, add, delete, move.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,7 +17,7 @@ namespace tessaly {
 
 // The edit area: the map id of the entry being edited (DiTu_ID), the four text
 // fields as typed (Text1 name, Text2 model, Text3 music, Text4 story order),
-// the list flag (Check7) and the six mode boxes (模式 0 to 5).
+// the list flag (Check7) and the mode boxes (模式 0, 1 …, one per mode).
 struct EditArea {
   std::string mapIdText;
   std::string name;
@@ -26,7 +25,7 @@ struct EditArea {
   std::string music;
   std::string story;
   bool listFlag = false;
-  std::array<bool, 6> modes{};
+  ModeSet modes;
 
   friend bool operator==(const EditArea&, const EditArea&) = default;
 };

@@ -95,7 +95,7 @@ TEST(ParseMapsCsv, ReadsWhatWriteCsvWrote) {
     EXPECT_EQ(m.name, e.name);
     EXPECT_EQ(m.model, e.model);
     EXPECT_EQ(m.listFlag, e.listFlag);
-    EXPECT_EQ(m.modes, e.modeBits);
+    EXPECT_EQ(m.modes, e.modes);
     EXPECT_EQ(m.music, e.music);
     EXPECT_EQ(m.storyOrder, e.storyOrder);
   }
@@ -107,14 +107,14 @@ TEST(ParseMapsCsv, AcceptsTheFormsSpreadsheetsWrite) {
                 .name = "测试",
                 .model = 5,
                 .listFlag = 11,
-                .modes = "000101",
+                .modes = *ModeSet::FromDigits("000101"),
                 .music = 3,
                 .storyOrder = 0},
       MapValues{.id = std::nullopt,
                 .name = "x,y",
                 .model = 7,
                 .listFlag = 10,
-                .modes = "000000",
+                .modes = *ModeSet::FromDigits("000000"),
                 .music = 0,
                 .storyOrder = 9},
   };
@@ -141,7 +141,7 @@ TEST(ParseMapsCsv, AcceptsTheFormsSpreadsheetsWrite) {
       ParseMapsCsv("name,model,listFlag,modes,music,storyOrder\r\nA,1,2,1,4,5\r\n");
   ASSERT_TRUE(noIdColumn.ok());
   EXPECT_EQ(noIdColumn->at(0).id, std::nullopt);
-  EXPECT_EQ(noIdColumn->at(0).modes, "000001");
+  EXPECT_EQ(noIdColumn->at(0).modes.Digits(), "000001");
 }
 
 TEST(ParseMapsCsv, MalformedTextIsRefusedWithItsPlace) {
@@ -176,7 +176,7 @@ TEST(ParseMaps, ModesArePaddedOrRefused) {
     const auto maps = ParseMapsJson(R"({"maps":[{"name":"A","model":5,"listFlag":11,"modes":)" +
                                     json + R"(,"music":3,"storyOrder":0}]})");
     ASSERT_TRUE(maps.ok()) << json << ": " << maps.error().message;
-    EXPECT_EQ(maps->at(0).modes, bits) << json;
+    EXPECT_EQ(maps->at(0).modes.Digits(), bits) << json;
   }
   for (const std::string json : {"\"1012\"", "\"1100000\"", "\"\"", "\"abc\"", "-1", "2", "1.5",
                                  "true", "null", "[1]", "\" 101\"", "1100001"}) {
@@ -206,14 +206,14 @@ TEST(ParseMapsJson, TakesExportsDocumentAndIgnoresOtherKeys) {
                                             .name = "测试",
                                             .model = 65535,
                                             .listFlag = 255,
-                                            .modes = "000001",
+                                            .modes = *ModeSet::FromDigits("000001"),
                                             .music = 255,
                                             .storyOrder = 255},
                                            {.id = std::nullopt,
                                             .name = "",
                                             .model = 0,
                                             .listFlag = 0,
-                                            .modes = "000000",
+                                            .modes = *ModeSet::FromDigits("000000"),
                                             .music = 0,
                                             .storyOrder = 0}}));
 }
