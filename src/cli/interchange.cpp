@@ -10,6 +10,7 @@
 #include "resfile/gbk.hpp"
 #include "resfile/utf8.hpp"
 #include "table/edit.hpp"
+#include "table/field_check.hpp"
 
 namespace tessaly::cli {
 namespace {
@@ -67,15 +68,6 @@ RawField RawMap::*MemberOf(const FieldInfo& field) {
   return &RawMap::storyOrder;
 }
 
-// The value of a text of decimal digits (leading zeros allowed) when it lies
-// between `low` and `high`.
-std::optional<std::uint32_t> DigitsWithin(std::string_view text, std::uint32_t low,
-                                          std::uint32_t high) {
-  const auto value = ParseDigits(text, high);
-  if (!value || *value < low) return std::nullopt;
-  return value;
-}
-
 // Checks the values of one map; a refusal is worded by ErrorText, as the
 // editor words the same rule.
 class MapChecker {
@@ -87,7 +79,7 @@ class MapChecker {
   Result<MapValues, ImportError> Check() {
     MapValues values;
     if (raw_.id.kind != RawField::Kind::kAbsent) {
-      const auto id = Number(kId, 1, 0xFFFFFFFFU);
+      const auto id = Number(kId, kIdField);
       if (!id) return Refused();
       values.id = *id;
     }
@@ -100,19 +92,19 @@ class MapChecker {
       return Refused();
     }
     values.name = raw_.name.text;
-    const auto model = Number(kModel, 0, kModelLimit);
+    const auto model = Number(kModel, kModelField);
     if (!model) return Refused();
     values.model = static_cast<std::uint16_t>(*model);
-    const auto listFlag = Number(kListFlag, 0, 255);
+    const auto listFlag = Number(kListFlag, kListFlagField);
     if (!listFlag) return Refused();
     values.listFlag = static_cast<std::uint8_t>(*listFlag);
     auto modes = Modes();
     if (!modes) return Refused();
     values.modes = *modes;
-    const auto music = Number(kMusic, 0, kMusicLimit);
+    const auto music = Number(kMusic, kMusicField);
     if (!music) return Refused();
     values.music = static_cast<std::uint8_t>(*music);
-    const auto story = Number(kStoryOrder, 0, kStoryLimit);
+    const auto story = Number(kStoryOrder, kStoryField);
     if (!story) return Refused();
     values.storyOrder = static_cast<std::uint8_t>(*story);
     return values;
@@ -132,21 +124,18 @@ class MapChecker {
     return error;
   }
 
-  // A whole number between low and high; a JSON string is the wrong type even
-  // when it holds digits.
-  std::optional<std::uint32_t> Number(const FieldInfo& field, std::uint32_t low,
-                                      std::uint32_t high) {
+  // A number CheckNumber takes; a JSON string is the wrong type even when it
+  // holds digits, and is refused as CheckNumber refuses an empty text.
+  std::optional<std::uint32_t> Number(const FieldInfo& field, const NumberField& rule) {
     const RawField& raw = raw_.*MemberOf(field);
     if (raw.kind == RawField::Kind::kAbsent) {
       error_ = About(TableErrorKind::kFieldMissing, field);
       return std::nullopt;
     }
-    if (raw.kind == RawField::Kind::kNumber) {
-      if (const auto value = DigitsWithin(raw.text, low, high)) return value;
-    }
-    error_ = Given(About(TableErrorKind::kNotInRange, field), raw);
-    error_.low = low;
-    error_.count = high;
+    const auto value = CheckNumber(raw.kind == RawField::Kind::kNumber ? raw.text : "", rule);
+    if (value) return *value;
+    error_ = Given(AtMap(value.error(), position_, name_), raw);
+    error_.key = std::string(field.key);
     return std::nullopt;
   }
 

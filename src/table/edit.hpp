@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "resfile/result.hpp"
+#include "table/field_check.hpp"
 #include "table/map_table.hpp"
 #include "table/table_error.hpp"
 
@@ -30,10 +31,6 @@ struct EditArea {
   friend bool operator==(const EditArea&, const EditArea&) = default;
 };
 
-inline constexpr std::uint32_t kModelLimit = 65535;
-inline constexpr std::uint32_t kMusicLimit = 255;
-inline constexpr std::uint32_t kStoryLimit = 255;
-
 // The edit area filled from an entry: DiTu_ID gets its map id, the fields its
 // stored values; the list flag shows as set for 11 only.
 [[nodiscard]] EditArea ShowEntry(const MapEntry& entry);
@@ -45,7 +42,7 @@ inline constexpr std::uint32_t kStoryLimit = 255;
 // The entry the edit area describes in place of `replaced` (null for a new
 // one). The fields are checked in the order name, model, music, story order:
 // the first exactly empty one is refused (kNameEmpty … kStoryEmpty), then a
-// number that is not decimal digits within its limit (kNotInRange); the rest
+// number that fails CheckNumber (kNotInRange); the rest
 // is EntryFromValues, so "007" describes the same entry as "7".
 [[nodiscard]] Result<MapEntry, TableError> EntryFromArea(const EditArea& area,
                                                          const MapEntry* replaced);
@@ -76,10 +73,6 @@ bool DeleteRow(MapTable& table, std::optional<std::size_t> selectedRow);
                                                 std::optional<std::size_t> selectedRow);
 [[nodiscard]] std::optional<std::size_t> MoveDown(MapTable& table,
                                                   std::optional<std::size_t> selectedRow);
-
-// The value of a text of decimal digits (leading zeros allowed) of at most
-// `limit`; nothing for an empty text, any other character or a larger value.
-[[nodiscard]] std::optional<std::uint32_t> ParseDigits(std::string_view text, std::uint32_t limit);
 
 // The upper-limit rule of a number field: the text with non-digits removed, and
 // the limit's text when its value passes the limit. Leading zeros stay.
