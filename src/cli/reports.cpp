@@ -1,6 +1,6 @@
 #include "reports.hpp"
 
-#include "cli/interchange.hpp"
+#include "interchange/map_fields.hpp"
 #include "resfile/text_path.hpp"
 #include "resfile/utf8.hpp"
 #include "session/messages.hpp"
