@@ -16,13 +16,13 @@ std::string Label(std::size_t position, const MapEntry& entry) {
 
 // The key of a changed field in JSON: the import file's key, or the mode's name.
 std::string FieldKey(const FieldChange& change) {
-  if (change.field == MapField::kModes) return std::string(kModeNames[change.mode]);
+  if (change.field == MapField::kModes) return std::string(kGameModes[change.mode].name);
   return std::string(ImportKey(change.field));
 }
 
 std::string ChangedFieldWord(const FieldChange& change) {
   if (change.field == MapField::kModes) {
-    return "模式“" + std::string(kModeNames[change.mode]) + "”";
+    return "模式“" + std::string(kGameModes[change.mode].name) + "”";
   }
   return FieldWord(change.field);
 }

@@ -37,10 +37,11 @@ std::string InsteadOf(const TableError& error) {
 std::string ModesRule() {
   static constexpr std::array<std::string_view, 9> kCounts = {"零", "一", "二", "三", "四",
                                                               "五", "六", "七", "八"};
+  static_assert(kModeCount < kCounts.size());
   std::string names;
-  for (const std::string_view name : kModeNames) {
+  for (const GameMode& mode : kGameModes) {
     if (!names.empty()) names += "、";
-    names += name;
+    names += mode.name;
   }
   return "必须是" + std::string(kCounts[kModeCount]) + "位0或1（依次为" + names + "，例如11" +
          std::string(kModeCount - 2, '0') + "）";

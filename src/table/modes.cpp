@@ -1,15 +1,6 @@
 #include "modes.hpp"
 
 namespace tessaly {
-namespace {
-
-// The flag of mode k in the mode byte: the first mode has the highest.
-std::uint8_t FlagOf(std::size_t mode) {
-  return static_cast<std::uint8_t>(1U << (kModeCount - 1 - mode));
-}
-
-}  // namespace
-
 ModeSet::ModeSet(std::initializer_list<bool> modes) {
   std::size_t k = 0;
   for (const bool on : modes) {
@@ -20,7 +11,8 @@ ModeSet::ModeSet(std::initializer_list<bool> modes) {
 
 ModeSet ModeSet::FromByte(std::uint8_t modeByte) {
   ModeSet set;
-  for (std::size_t k = 0; k < kModeCount; ++k) set.bits_.set(k, (modeByte & FlagOf(k)) != 0);
+  for (std::size_t k = 0; k < kModeCount; ++k)
+    set.bits_.set(k, (modeByte & kGameModes[k].flag) != 0);
   return set;
 }
 
@@ -37,7 +29,7 @@ std::optional<ModeSet> ModeSet::FromDigits(std::string_view digits) {
 std::uint8_t ModeSet::Byte() const {
   std::uint8_t byte = 0;
   for (std::size_t k = 0; k < kModeCount; ++k) {
-    if (bits_.test(k)) byte = static_cast<std::uint8_t>(byte | FlagOf(k));
+    if (bits_.test(k)) byte = static_cast<std::uint8_t>(byte | kGameModes[k].flag);
   }
   return byte;
 }

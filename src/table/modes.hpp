@@ -14,14 +14,18 @@
 
 namespace tessaly {
 
-// The modes, in the order of their flags: the first is the highest flag of the
-// mode byte (32 for six modes), the last is flag 1. Everything that counts or
-// names the modes (the mode boxes, digits in exported files, the messages)
-// follows this list.
-inline constexpr std::array<std::string_view, 6> kModeNames = {"剧情", "死斗", "暗杀",
-                                                               "护城", "劫镖", "盟主"};
-inline constexpr std::size_t kModeCount = kModeNames.size();
-static_assert(kModeCount <= 8, "the modes are the flags of one byte");
+// A game mode: its name and its flag in a record's mode byte.
+struct GameMode {
+  std::string_view name;
+  std::uint8_t flag;
+};
+
+// The modes in the order the window, exported files (one digit each) and
+// messages show them. Everything that counts or names the modes follows this
+// list; a new mode takes a flag of its own (64 or 128).
+inline constexpr std::array<GameMode, 6> kGameModes = {
+    {{"剧情", 32}, {"死斗", 16}, {"暗杀", 8}, {"护城", 4}, {"劫镖", 2}, {"盟主", 1}}};
+inline constexpr std::size_t kModeCount = kGameModes.size();
 
 class ModeSet {
  public:
@@ -29,8 +33,8 @@ class ModeSet {
   // The modes in list order: {true, true} is the first two.
   ModeSet(std::initializer_list<bool> modes);
 
-  // The modes of a record's mode byte; flags above the modes are dropped, so
-  // a save writes back only the flags that name a mode.
+  // The modes of a record's mode byte; flags of no mode are dropped, so a
+  // save writes back only the flags that name a mode.
   [[nodiscard]] static ModeSet FromByte(std::uint8_t modeByte);
   // One '0' or '1' per mode, in list order ("110000"); nothing for any other text.
   [[nodiscard]] static std::optional<ModeSet> FromDigits(std::string_view digits);
@@ -44,7 +48,7 @@ class ModeSet {
   friend bool operator==(const ModeSet&, const ModeSet&) = default;
 
  private:
-  std::bitset<kModeCount> bits_;  // bit k: mode k of kModeNames
+  std::bitset<kModeCount> bits_;  // bit k: mode k of kGameModes
 };
 
 }  // namespace tessaly

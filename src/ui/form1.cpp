@@ -185,7 +185,7 @@ void Form1::BuildControls() {
   for (std::size_t k = 0; k < kModeCount; ++k) {
     const int left = modeLefts[k % 4];
     const int top = 240 + 480 * static_cast<int>(k / 4);
-    auto* box = Named(new QCheckBox(QString::fromUtf8(kModeNames[k]), modesFrame_),
+    auto* box = Named(new QCheckBox(QString::fromUtf8(kGameModes[k].name), modesFrame_),
                       QStringLiteral("模式"), Twips(left, top, 1215, 495));
     box->setProperty(kIndexProperty, static_cast<int>(k));
     modeBoxes_[k] = box;

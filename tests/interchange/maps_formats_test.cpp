@@ -29,20 +29,22 @@ Document Load(const tessaly::test::Bytes& bytes) {
 // Names with CSV's special characters and a byte pair that is no GBK
 // character, list flags other than 10/11 and a mode byte with the unused bit 64.
 tessaly::test::Bytes TrickyFile() {
+  using tessaly::test::RecordValues;
+  const RecordValues records[] = {
+      {.nameBytes = Gbk("青石镇"), .model = 0, .modeByte = 63},
+      {.nameBytes = "North, \"gate\"", .model = 9, .listFlag = 0, .modeByte = 0},
+      {.nameBytes = "two\r\nlines\rand\nmore", .model = 10, .listFlag = 7},
+      {.nameBytes = "A\x81\x20"
+                    "B",
+       .model = 65535,
+       .modeByte = 64 + 5,
+       .music = 255,
+       .storyOrder = 255},
+      {.nameBytes = "", .model = 100},
+  };
   ResBuilder b;
-  b.Filler(300, 0xAA);
-  b.Record({.nameBytes = Gbk("青石镇"), .model = 0, .listFlag = 11, .modeByte = 63});
-  b.Record({.nameBytes = "North, \"gate\"", .model = 9, .listFlag = 0, .modeByte = 0});
-  b.Record({.nameBytes = "two\r\nlines\rand\nmore", .model = 10, .listFlag = 7});
-  b.Record({.nameBytes = "A\x81\x20"
-                         "B",
-            .model = 65535,
-            .modeByte = 64 + 5,
-            .music = 255,
-            .storyOrder = 255});
-  b.Record({.nameBytes = "", .model = 100});
-  b.Count(7);
-  return b.bytes();
+  for (const RecordValues& record : records) b.Record(record);
+  return b.Count(7).bytes();
 }
 
 const MapsFormat& Csv() { return *FormatNamed("csv"); }

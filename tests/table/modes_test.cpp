@@ -5,8 +5,8 @@
 namespace tessaly {
 namespace {
 
-// The first mode is the highest of the six flags; 64 and 128 name no mode
-// and are dropped, so a save writes back only the flags of modes.
+// 64 and 128 name no mode and are dropped, so a save writes back only the
+// flags of modes.
 TEST(ModeSet, ByteAndDigitsBothWays) {
   const std::pair<std::uint8_t, const char*> cases[] = {
       {0, "000000"},  {5, "000101"},   {48, "110000"},      {63, "111111"},
@@ -18,7 +18,7 @@ TEST(ModeSet, ByteAndDigitsBothWays) {
     EXPECT_EQ(ModeSet::FromDigits(digits), modes) << digits;
   }
   EXPECT_TRUE(ModeSet::FromByte(32).Has(0));
-  EXPECT_TRUE(ModeSet::FromByte(1).Has(kModeCount - 1));
+  EXPECT_TRUE(ModeSet::FromByte(1).Has(5));
   EXPECT_EQ((ModeSet{true, false, true}).Digits(), "101000");
 }
 
