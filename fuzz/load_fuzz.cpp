@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(doc.table.RecordCount() == found);
   for (std::size_t row = 0; row < doc.table.DisplayCount(); ++row) {
     Check(doc.table.EntryAtRow(row).mapId == row + 1);
-    Check(doc.table.EntryAtRow(row).modeBits.size() == 6);
+    Check(doc.table.EntryAtRow(row).modes.Byte() < 64);
   }
   return 0;
 }

@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& a = before.table.EntryAtRow(row);
     const auto& b = after.table.EntryAtRow(row);
     Check(a.model == b.model && a.name == b.name && a.loadedNameBytes == b.loadedNameBytes &&
-          a.folder == b.folder && a.listFlag == b.listFlag && a.modeBits == b.modeBits &&
-          a.music == b.music && a.storyOrder == b.storyOrder);
+          a.listFlag == b.listFlag && a.modes == b.modes && a.music == b.music &&
+          a.storyOrder == b.storyOrder);
   }
   // Saving the reloaded file again changes nothing.
   const auto second = tessaly::BuildSaveImage(after);

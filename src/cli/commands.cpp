@@ -2,12 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <fstream>
 #include <ostream>
+#include <vector>
 
-#include "cli/interchange.hpp"
 #include "cli/reports.hpp"
+#include "interchange/json_maps.hpp"
 #include "resfile/io_reason.hpp"
 #include "resfile/loader.hpp"
 #include "resfile/text_path.hpp"
@@ -133,20 +133,6 @@ int ReportSaveFailure(const SaveFailure& failure, std::ostream& err) {
   }
   err << UserText(failure) << "\n" << failure.detail << "\n文件未被修改。\n";
   return kExitWriteFailed;
-}
-
-std::string JsonText(const Document& doc) {
-  // Names are valid UTF-8 (undecodable bytes became U+FFFD at load), so the
-  // replace handler is only a guard against an exception.
-  return DocumentJson(doc).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-         '\n';
-}
-
-std::string LowerAscii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  });
-  return text;
 }
 
 constexpr const char* kDescription =
@@ -345,7 +331,7 @@ int Dump(const std::filesystem::path& file, bool json, const SaveEnvironment& en
          std::ostream& out, std::ostream& err) {
   const auto doc = Open(file, env, err);
   if (!doc) return kExitFileError;
-  if (json) return Emit(JsonText(*doc), out, err);
+  if (json) return Emit(DocumentJsonText(*doc), out, err);
   std::string text;
   for (const MapEntry& entry : doc->table.Records()) {
     text += RecordString(entry);
@@ -354,31 +340,25 @@ int Dump(const std::filesystem::path& file, bool json, const SaveEnvironment& en
   return Emit(text, out, err);
 }
 
-int Export(const std::filesystem::path& file, bool csv,
+int Export(const std::filesystem::path& file, const MapsFormat& format,
            const std::optional<std::filesystem::path>& output, const SaveEnvironment& env,
-           std::ostream& out, std::ostream& err, TextEncoding encoding) {
+           std::ostream& out, std::ostream& err, Encoding encoding) {
   const auto doc = Open(file, env, err);
   if (!doc) return kExitFileError;
-  std::string text;
-  if (csv && encoding == TextEncoding::kGbk) {
-    auto gbk = WriteCsvGbk(*doc);
-    if (!gbk) {
-      err << gbk.error().message << '\n';
-      return kExitFileError;
-    }
-    text = std::move(gbk).value();
-  } else {
-    text = csv ? WriteCsv(*doc) : JsonText(*doc);
+  const auto text = WriteMaps(*doc, format, encoding);
+  if (!text) {
+    err << ErrorText(text.error()) << '\n';
+    return kExitFileError;
   }
-  if (!output) return Emit(text, out, err);
+  if (!output) return Emit(*text, out, err);
 
   std::error_code ec;
   if (std::filesystem::equivalent(file, *output, ec)) {
-    err << "输出文件“" << PathForMessage(*output) << "”就是要读取的文件，不会覆盖它\n";
+    err << OutputIsInputText(*output) << '\n';
     return kExitFileError;
   }
-  if (const auto written = WriteOutputFile(*output, text, env); !written) {
-    err << "无法写入文件“" << PathForMessage(*output) << "”：" << written.error().reason << '\n'
+  if (const auto written = WriteOutputFile(*output, *text, env); !written) {
+    err << OutputNotWrittenText(*output, written.error().reason) << '\n'
         << written.error().detail << '\n';
     return kExitWriteFailed;
   }
@@ -387,7 +367,7 @@ int Export(const std::filesystem::path& file, bool csv,
 
 int Import(const std::filesystem::path& file, const std::filesystem::path& maps,
            const SaveEnvironment& env, std::ostream& out, std::ostream& err, bool allowEmpty,
-           TextEncoding encoding) {
+           Encoding encoding) {
   // Locked before it is loaded, so that loading, checking and saving are one
   // step against other Tessaly processes. A file that cannot be read is
   // reported by the load; one that appeared meanwhile is locked by the save.
@@ -398,10 +378,9 @@ int Import(const std::filesystem::path& file, const std::filesystem::path& maps,
     return ReportSaveFailure(lock.error(), err);
   }
 
-  const std::string mapsName = PathForMessage(maps);
-  const std::string extension = LowerAscii(PathToUtf8(maps.extension()));
-  if (extension != ".json" && extension != ".csv") {
-    err << mapsName << "：地图文件的扩展名必须是 .json 或 .csv\n";
+  const auto format = FormatOfPath(maps);
+  if (!format) {
+    err << AboutMapsFile(maps, ErrorText(format.error())) << '\n';
     return kExitFileError;
   }
   // 65535 maps take a few MB in either form; a larger file is no map file,
@@ -411,34 +390,20 @@ int Import(const std::filesystem::path& file, const std::filesystem::path& maps,
     err << bytes.error() << '\n';
     return kExitFileError;
   }
-  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  const bool csv = extension == ".csv";
-  std::string decoded;
-  if (encoding == TextEncoding::kGbk) {
-    auto gbk = DecodeGbkMaps(text, csv);
-    if (!gbk) {
-      err << mapsName << "：" << gbk.error().message << '\n';
-      return kExitFileError;
-    }
-    decoded = std::move(gbk).value();
-    text = decoded;
-  } else if (const auto utf8 = CheckUtf8Maps(text, csv); !utf8) {
-    err << mapsName << "：" << utf8.error().message << '\n';
-    return kExitFileError;
-  }
-  auto parsed = csv ? ParseMapsCsv(text) : ParseMapsJson(text);
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  const auto parsed = ReadMaps(text, **format, encoding);
   if (!parsed) {
-    err << mapsName << "：" << parsed.error().message << '\n';
+    err << AboutMapsFile(maps, ErrorText(parsed.error())) << '\n';
     return kExitFileError;
   }
   // An empty list that would delete maps is most often a spreadsheet saved
   // without its rows.
   if (parsed->empty() && doc->table.DisplayCount() > 0 && !allowEmpty) {
-    err << mapsName << "：没有任何地图，导入会删除全部地图；确实要这样做时请加上 --allow-empty\n";
+    err << AboutMapsFile(maps, kImportDeletesAll) << '\n';
     return kExitFileError;
   }
   if (const auto applied = ApplyMaps(*doc, *parsed); !applied) {
-    err << mapsName << "：" << ErrorText(applied.error()) << '\n';
+    err << AboutMapsFile(maps, ErrorText(applied.error())) << '\n';
     return kExitFileError;
   }
 
@@ -606,7 +571,9 @@ int RunCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
 
   // utf-8 or gbk (cp936 and utf8 too), in any case.
   std::string encodingName = "utf-8";
-  const auto encodingNames = CLI::IsMember({"utf-8", "utf8", "gbk", "cp936"}, CLI::ignore_case);
+  std::vector<std::string> knownEncodings;
+  for (const EncodingName& known : kEncodingNames) knownEncodings.emplace_back(known.name);
+  const auto encodingNames = CLI::IsMember(knownEncodings, CLI::ignore_case);
   importCmd
       ->add_option("--encoding", encodingName,
                    "The encoding of MAPS: utf-8 (the default) or gbk, as a spreadsheet program on "
@@ -641,15 +608,15 @@ int RunCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
   } catch (const CLI::ParseError& e) {
     return app.exit(e, out, err);
   }
-  const TextEncoding encoding =
-      encodingName == "gbk" || encodingName == "cp936" ? TextEncoding::kGbk : TextEncoding::kUtf8;
+  const Encoding encoding = EncodingNamed(encodingName).value_or(Encoding::kUtf8);
   const std::filesystem::path path = PathFromUtf8(file);
   if (*list) return List(path, env, out, err);
   if (*dump) return Dump(path, json, env, out, err);
   if (*exportCmd) {
     std::optional<std::filesystem::path> output;
     if (!outputFile.empty()) output = PathFromUtf8(outputFile);
-    return Export(path, csv, output, env, out, err, encoding);
+    return Export(path, csv ? *FormatNamed("csv") : MapsFormats().front(), output, env, out, err,
+                  encoding);
   }
   if (*importCmd) {
     return Import(path, PathFromUtf8(mapsFile), env, out, err, allowEmpty, encoding);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/interchange.hpp"
+#include "interchange/formats.hpp"
 #include "resfile/save.hpp"
 #include "table/document.hpp"
 
@@ -36,20 +36,21 @@ int List(const std::filesystem::path& file, const SaveEnvironment& env, std::ost
 int Dump(const std::filesystem::path& file, bool json, const SaveEnvironment& env,
          std::ostream& out, std::ostream& err);
 
-// Prints the maps as JSON (the document of dump --json) or CSV (in UTF-8 or,
-// for `encoding` kGbk, in GBK), to `out`, or to the file `output` when one is given.
-int Export(const std::filesystem::path& file, bool csv,
+// Prints the maps in `format` (JSON is the document of dump --json) and
+// `encoding`, to `out`, or to the file `output` when one is given.
+int Export(const std::filesystem::path& file, const MapsFormat& format,
            const std::optional<std::filesystem::path>& output, const SaveEnvironment& env,
-           std::ostream& out, std::ostream& err, TextEncoding encoding = TextEncoding::kUtf8);
+           std::ostream& out, std::ostream& err, Encoding encoding = Encoding::kUtf8);
 
-// Replaces the maps of `file` with those of `maps` (.json or .csv) and saves
+// Replaces the maps of `file` with those of `maps` (in the format its
+// extension names, see FormatOfPath) and saves
 // `file` with a backup in `env`; prints "修改成功！" and "备份：<path>". The
 // file is locked against other Tessaly saves before it is loaded. A MAPS
 // without any map for a file that has maps would delete them all; it is
 // refused unless `allowEmpty`. MAPS is read in `encoding`.
 int Import(const std::filesystem::path& file, const std::filesystem::path& maps,
            const SaveEnvironment& env, std::ostream& out, std::ostream& err,
-           bool allowEmpty = false, TextEncoding encoding = TextEncoding::kUtf8);
+           bool allowEmpty = false, Encoding encoding = Encoding::kUtf8);
 
 // Prints how the maps of `newFile` differ from those of `oldFile`; kExitOk
 // when nothing differs, kExitDiffer when something does.

@@ -1,6 +1,6 @@
 #include "reports.hpp"
 
-#include "cli/interchange.hpp"
+#include "interchange/map_fields.hpp"
 #include "resfile/text_path.hpp"
 #include "resfile/utf8.hpp"
 #include "session/messages.hpp"
@@ -16,19 +16,15 @@ std::string Label(std::size_t position, const MapEntry& entry) {
 
 // The key of a changed field in JSON: the import file's key, or the mode's name.
 std::string FieldKey(const FieldChange& change) {
-  if (change.field == MapField::kModes) return std::string(kModeNames[change.mode]);
+  if (change.field == MapField::kModes) return std::string(kGameModes[change.mode].name);
   return std::string(ImportKey(change.field));
 }
 
 std::string ChangedFieldWord(const FieldChange& change) {
   if (change.field == MapField::kModes) {
-    return "模式“" + std::string(kModeNames[change.mode]) + "”";
+    return "模式“" + std::string(kGameModes[change.mode].name) + "”";
   }
   return FieldWord(change.field);
-}
-
-bool HasMode(const MapEntry& entry, std::size_t mode) {
-  return mode < entry.modeBits.size() && entry.modeBits[mode] == '1';
 }
 
 Json FieldValue(const MapEntry& entry, const FieldChange& change) {
@@ -44,7 +40,7 @@ Json FieldValue(const MapEntry& entry, const FieldChange& change) {
     case MapField::kListFlag:
       return entry.listFlag;
     case MapField::kModes:
-      return HasMode(entry, change.mode);
+      return entry.modes.Has(change.mode);
     case MapField::kNone:
     case MapField::kId:
       break;  // a difference never names these

@@ -1,8 +1,6 @@
 #include "format.hpp"
 
-#include <array>
 #include <cassert>
-#include <charconv>
 
 namespace tessaly {
 
@@ -61,48 +59,6 @@ std::uint16_t ReadEntryCount(std::span<const std::uint8_t> data) {
 
 std::string FolderText(std::uint32_t model) {
   return (model < 10 ? "SN0" : "SN") + std::to_string(model);
-}
-
-std::optional<std::uint64_t> Hex2Bin(std::string_view hex) {
-  static constexpr std::string_view kTable =
-      "0000000100100011010001010110011110001001101010111100110111101111";
-  if (hex.empty() || hex.size() > 4) return std::nullopt;
-  std::uint64_t result = 0;
-  for (const char c : hex) {
-    unsigned value = 0;
-    if (std::from_chars(&c, &c + 1, value, 16).ptr != &c + 1) return std::nullopt;
-    for (const char bit : kTable.substr(static_cast<std::size_t>(value) * 4, 4)) {
-      result = result * 10 + static_cast<std::uint64_t>(bit - '0');
-    }
-  }
-  return result;
-}
-
-int Bin2Dec(std::string_view bits) {
-  int value = 0;
-  for (std::size_t i = 0; i < 6; ++i) {
-    value = value * 2 + (i < bits.size() && bits[i] == '1' ? 1 : 0);
-  }
-  return value;
-}
-
-std::string ModeBitsFromByte(std::uint8_t modeByte) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  const unsigned flags = modeByte & 0x3FU;
-  std::string hex;
-  if (flags >= 16) hex += kDigits[flags >> 4];
-  hex += kDigits[flags & 0xFU];
-  std::string bits = std::to_string(Hex2Bin(hex).value_or(0));
-  if (bits.size() < 6) bits.insert(0, 6 - bits.size(), '0');
-  return bits;
-}
-
-bool IsModeBits(std::string_view bits) {
-  if (bits.size() != 6) return false;
-  for (const char c : bits) {
-    if (c != '0' && c != '1') return false;
-  }
-  return true;
 }
 
 }  // namespace tessaly

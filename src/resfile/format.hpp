@@ -66,21 +66,4 @@ void WriteEntryCount(std::span<std::uint8_t> header, std::uint16_t count);
 // "SN" and the model number, with a "0" before numbers below 10 (SN05, SN10, SN65535).
 [[nodiscard]] std::string FolderText(std::uint32_t model);
 
-// The bits of a hexadecimal text, written as a decimal number: "30" gives 110000.
-// Nothing for an empty text, a non-hexadecimal character or more than four digits
-// (the result would not fit).
-[[nodiscard]] std::optional<std::uint64_t> Hex2Bin(std::string_view hex);
-
-// The mode byte of six "0"/"1" characters, flag 32 first: "110000" gives 48.
-// Characters after the sixth are ignored; a character other than '1' counts as 0.
-[[nodiscard]] int Bin2Dec(std::string_view bits);
-
-// The six mode characters of a mode byte. Only the six flags exist; the unused
-// values 64 and 128 are dropped so the text always has six characters and
-// saving writes back the same six flags.
-[[nodiscard]] std::string ModeBitsFromByte(std::uint8_t modeByte);
-
-// True when `bits` is exactly six characters, each '0' or '1'.
-[[nodiscard]] bool IsModeBits(std::string_view bits);
-
 }  // namespace tessaly

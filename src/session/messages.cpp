@@ -1,5 +1,7 @@
 #include "session/messages.hpp"
 
+#include <array>
+
 #include "resfile/format.hpp"
 #include "resfile/utf8.hpp"
 #include "table/map_table.hpp"
@@ -29,6 +31,20 @@ std::string InsteadOf(const TableError& error) {
   if (!error.given) return {};
   return std::string("，而不是") + (error.givenAsText ? "文本" : "") + "“" +
          ForMessage(*error.given) + "”";
+}
+
+// "必须是六位0或1（依次为剧情、死斗…，例如110000）", from the list of modes.
+std::string ModesRule() {
+  static constexpr std::array<std::string_view, 9> kCounts = {"零", "一", "二", "三", "四",
+                                                              "五", "六", "七", "八"};
+  static_assert(kModeCount < kCounts.size());
+  std::string names;
+  for (const GameMode& mode : kGameModes) {
+    if (!names.empty()) names += "、";
+    names += mode.name;
+  }
+  return "必须是" + std::string(kCounts[kModeCount]) + "位0或1（依次为" + names + "，例如11" +
+         std::string(kModeCount - 2, '0') + "）";
 }
 
 }  // namespace
@@ -88,11 +104,7 @@ std::string ErrorText(const TableError& error) {
       return Subject(error) + "有" + count + "个GBK字节，最多" + std::to_string(kMaxNameBytes) +
              "个，无法保存";
     case TableErrorKind::kModesInvalid:
-      return Subject(error) +
-             "必须是六位0或1（依次为剧情、死斗、暗杀、护城、劫镖、盟主，例如110000）" +
-             InsteadOf(error);
-    case TableErrorKind::kFolderTooLong:
-      return Subject(error) + "文件夹名太长，无法保存";
+      return Subject(error) + ModesRule() + InsteadOf(error);
     case TableErrorKind::kTableFull:
       return "地图数量已达上限（" + std::to_string(kMaxEntries) + "），无法再添加";
     case TableErrorKind::kTooManyMaps:

@@ -1,12 +1,14 @@
 #pragma once
 
-// The words the editor and tessaly-cli show for the table's errors: every
-// Chinese sentence about a refused value or operation is made here.
+// The words the editor and tessaly-cli show: every Chinese sentence about a
+// refused value or operation, a failed step and a question is made here.
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "interchange/error.hpp"
 #include "session/edit_session.hpp"
 #include "table/document.hpp"
 #include "table/table_error.hpp"
@@ -34,6 +36,27 @@ inline constexpr std::string_view kStoryEmpty = "剧情排列不能为空";
 // The sentence shown for a failed save: ErrorText of a refused value, or the
 // failure's own message with its reason on a second line.
 [[nodiscard]] std::string ErrorText(const SaveError& error);
+
+// ---------------------------------------------------------------------------
+// Import and export
+
+// The sentence for a maps file that cannot be read or written.
+[[nodiscard]] std::string ErrorText(const InterchangeError& error);
+
+// "maps.csv：…": a refusal about the maps file `maps`, naming it first.
+[[nodiscard]] std::string AboutMapsFile(const std::filesystem::path& maps,
+                                        std::string_view sentence);
+
+// An import whose maps file holds no map, into a file that has maps.
+inline constexpr std::string_view kImportDeletesAll =
+    "没有任何地图，导入会删除全部地图；确实要这样做时请加上 --allow-empty";
+
+// An export told to write over the file it reads.
+[[nodiscard]] std::string OutputIsInputText(const std::filesystem::path& output);
+
+// An export whose output file could not be written, and why.
+[[nodiscard]] std::string OutputNotWrittenText(const std::filesystem::path& output,
+                                               std::string_view reason);
 
 }  // namespace tessaly
 

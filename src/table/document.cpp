@@ -80,26 +80,16 @@ Result<SavePlan, TableError> PlanSave(const Document& doc) {
     offsets.push_back(lead.size());
     const MapEntry& entry = doc.table.Records()[id - 1];
     ++position;
-    const auto atThisMap = [&](TableError error) {
-      return Fail(AtMap(std::move(error), position, entry.name));
-    };
     auto name = NameBytesForSave(entry);
-    if (!name) return atThisMap(name.error());
-    if (entry.folder.size() > kMaxNameBytes) {
-      return atThisMap(
-          TableError{.kind = TableErrorKind::kFolderTooLong, .field = MapField::kModel});
-    }
-    if (!IsModeBits(entry.modeBits)) {
-      return atThisMap(TableError{.kind = TableErrorKind::kModesInvalid,
-                                  .field = MapField::kModes,
-                                  .given = entry.modeBits});
-    }
+    if (!name) return Fail(AtMap(name.error(), position, entry.name));
+    // The folder text follows the model; a loaded record's own is never read.
+    const std::string folder = FolderText(entry.model);
     AppendRecordImage(lead, RecordImageInput{
                                 .nameBytes = *name,
-                                .folderText = entry.folder,
+                                .folderText = folder,
                                 .model = entry.model,
                                 .listFlag = entry.listFlag,
-                                .modeByte = static_cast<std::uint8_t>(Bin2Dec(entry.modeBits)),
+                                .modeByte = entry.modes.Byte(),
                                 .music = entry.music,
                                 .storyOrder = entry.storyOrder,
                             });

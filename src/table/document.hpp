@@ -57,9 +57,8 @@ struct SavePlan {
 // the whole loaded file when no record was found, padded to 54 bytes) with the
 // new entry count, then one record per display item in display order.
 // Refused when a value cannot be stored: the entry count (kCountOutOfRange),
-// a name (NameBytesForSave), mode bits or folder text of the map at a display
-// position, or a header whose last bytes would read back as a map of their
-// own once the new records follow (kPhantomRecord).
+// a name (NameBytesForSave) of the map at a display position, or a header whose last bytes would
+// read back as a map of their own once the new records follow (kPhantomRecord).
 [[nodiscard]] Result<std::vector<std::uint8_t>, TableError> BuildSaveImage(const Document& doc);
 
 // The entry count saving would write for `maps` maps (ExtraCount plus them)

@@ -5,12 +5,6 @@
 
 namespace tessaly {
 
-std::optional<std::uint32_t> ParseDigits(std::string_view text, std::uint32_t limit) {
-  const auto value = ParseDecimal(text, limit);
-  if (!value) return std::nullopt;
-  return static_cast<std::uint32_t>(*value);
-}
-
 EditArea ShowEntry(const MapEntry& entry) {
   EditArea area;
   area.mapIdText = std::to_string(entry.mapId);
@@ -19,9 +13,7 @@ EditArea ShowEntry(const MapEntry& entry) {
   area.music = std::to_string(entry.music);
   area.story = std::to_string(entry.storyOrder);
   area.listFlag = entry.listFlag == 11;
-  for (std::size_t k = 0; k < area.modes.size(); ++k) {
-    area.modes[k] = k < entry.modeBits.size() && entry.modeBits[k] == '1';
-  }
+  area.modes = entry.modes;
   return area;
 }
 
@@ -39,31 +31,19 @@ Result<MapEntry, TableError> EntryFromArea(const EditArea& area, const MapEntry*
   if (area.model.empty()) return empty(TableErrorKind::kModelEmpty);
   if (area.music.empty()) return empty(TableErrorKind::kMusicEmpty);
   if (area.story.empty()) return empty(TableErrorKind::kStoryEmpty);
-  struct NumberField {
-    const std::string& text;
-    std::uint32_t limit;
-    MapField field;
-  };
-  const NumberField numbers[] = {{area.model, kModelLimit, MapField::kModel},
-                                 {area.music, kMusicLimit, MapField::kMusic},
-                                 {area.story, kStoryLimit, MapField::kStoryOrder}};
-  std::uint32_t parsed[3] = {};
-  for (std::size_t k = 0; k < std::size(numbers); ++k) {
-    const auto value = ParseDigits(numbers[k].text, numbers[k].limit);
-    if (!value) {
-      return Fail(TableError{.kind = TableErrorKind::kNotInRange,
-                             .field = numbers[k].field,
-                             .count = numbers[k].limit});
-    }
-    parsed[k] = *value;
-  }
+  const auto model = CheckNumber(area.model, kModelField);
+  if (!model) return Fail(model.error());
+  const auto music = CheckNumber(area.music, kMusicField);
+  if (!music) return Fail(music.error());
+  const auto story = CheckNumber(area.story, kStoryField);
+  if (!story) return Fail(story.error());
   MapValues values;
   values.name = area.name;
-  values.model = static_cast<std::uint16_t>(parsed[0]);
+  values.model = static_cast<std::uint16_t>(*model);
   values.listFlag = area.listFlag ? 11 : 10;
-  for (const bool set : area.modes) values.modes += set ? '1' : '0';
-  values.music = static_cast<std::uint8_t>(parsed[1]);
-  values.storyOrder = static_cast<std::uint8_t>(parsed[2]);
+  values.modes = area.modes;
+  values.music = static_cast<std::uint8_t>(*music);
+  values.storyOrder = static_cast<std::uint8_t>(*story);
   return EntryFromValues(values, replaced);
 }
 
@@ -124,7 +104,7 @@ std::string ClampDigits(std::string_view text, std::uint32_t limit) {
   for (const char c : text) {
     if (c >= '0' && c <= '9') digits += c;
   }
-  if (!digits.empty() && !ParseDigits(digits, limit)) return std::to_string(limit);
+  if (!digits.empty() && !ParseDecimal(digits, limit)) return std::to_string(limit);
   return digits;
 }
 

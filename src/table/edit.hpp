@@ -3,7 +3,6 @@
 // The edit operations of the window as plain functions over the map table and
 // the values of the edit area: show, reset, write, add, delete, move.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "resfile/result.hpp"
+#include "table/field_check.hpp"
 #include "table/map_table.hpp"
 #include "table/table_error.hpp"
 
@@ -18,7 +18,7 @@ namespace tessaly {
 
 // The edit area: the map id of the entry being edited (DiTu_ID), the four text
 // fields as typed (Text1 name, Text2 model, Text3 music, Text4 story order),
-// the list flag (Check7) and the six mode boxes (模式 0 to 5).
+// the list flag (Check7) and the mode boxes (模式 0, 1 …, one per mode).
 struct EditArea {
   std::string mapIdText;
   std::string name;
@@ -26,14 +26,10 @@ struct EditArea {
   std::string music;
   std::string story;
   bool listFlag = false;
-  std::array<bool, 6> modes{};
+  ModeSet modes;
 
   friend bool operator==(const EditArea&, const EditArea&) = default;
 };
-
-inline constexpr std::uint32_t kModelLimit = 65535;
-inline constexpr std::uint32_t kMusicLimit = 255;
-inline constexpr std::uint32_t kStoryLimit = 255;
 
 // The edit area filled from an entry: DiTu_ID gets its map id, the fields its
 // stored values; the list flag shows as set for 11 only.
@@ -46,7 +42,7 @@ inline constexpr std::uint32_t kStoryLimit = 255;
 // The entry the edit area describes in place of `replaced` (null for a new
 // one). The fields are checked in the order name, model, music, story order:
 // the first exactly empty one is refused (kNameEmpty … kStoryEmpty), then a
-// number that is not decimal digits within its limit (kNotInRange); the rest
+// number that fails CheckNumber (kNotInRange); the rest
 // is EntryFromValues, so "007" describes the same entry as "7".
 [[nodiscard]] Result<MapEntry, TableError> EntryFromArea(const EditArea& area,
                                                          const MapEntry* replaced);
@@ -77,10 +73,6 @@ bool DeleteRow(MapTable& table, std::optional<std::size_t> selectedRow);
                                                 std::optional<std::size_t> selectedRow);
 [[nodiscard]] std::optional<std::size_t> MoveDown(MapTable& table,
                                                   std::optional<std::size_t> selectedRow);
-
-// The value of a text of decimal digits (leading zeros allowed) of at most
-// `limit`; nothing for an empty text, any other character or a larger value.
-[[nodiscard]] std::optional<std::uint32_t> ParseDigits(std::string_view text, std::uint32_t limit);
 
 // The upper-limit rule of a number field: the text with non-digits removed, and
 // the limit's text when its value passes the limit. Leading zeros stay.

@@ -16,9 +16,8 @@ MapEntry EntryFromRecord(const MapRecord& record, std::uint32_t mapId) {
   entry.model = record.model;
   entry.name = record.name;
   entry.folderLength = record.folderLength;
-  entry.folder = FolderText(record.model);
   entry.listFlag = record.listFlag;
-  entry.modeBits = ModeBitsFromByte(record.modeByte);
+  entry.modes = ModeSet::FromByte(record.modeByte);
   entry.music = record.music;
   entry.storyOrder = record.storyOrder;
   entry.loadedNameBytes = record.nameBytes;
@@ -33,8 +32,8 @@ std::string RecordString(const MapEntry& entry) {
   const std::string fields[] = {
       std::to_string(entry.mapId),        std::to_string(entry.recordPos),
       std::to_string(entry.model),        entry.name,
-      std::to_string(entry.folderLength), entry.folder,
-      std::to_string(entry.listFlag),     entry.modeBits,
+      std::to_string(entry.folderLength), FolderText(entry.model),
+      std::to_string(entry.listFlag),     entry.modes.Digits(),
       std::to_string(entry.music),        std::to_string(entry.storyOrder)};
   std::string s = fields[0];
   for (std::size_t i = 1; i < std::size(fields); ++i) {

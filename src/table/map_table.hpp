@@ -4,7 +4,6 @@
 // the order saving writes) and the record list (one entry per map id, deleted
 // entries included).
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "resfile/loader.hpp"
+#include "table/modes.hpp"
 
 namespace tessaly {
 
@@ -27,19 +27,15 @@ inline constexpr std::int64_t kMaxEntryCount = 65535;
   return extraCount + static_cast<std::int64_t>(maps);
 }
 
-// The six modes, in the order of the mode bits.
-inline constexpr std::array<std::string_view, 6> kModeNames = {"剧情", "死斗", "暗杀",
-                                                               "护城", "劫镖", "盟主"};
-
 struct MapEntry {
   std::uint32_t mapId = 0;         // field 0
   std::uint64_t recordPos = 0;     // field 1: offset in the file, 0 for an added entry
   std::uint16_t model = 0;         // field 2
   std::string name;                // field 3, UTF-8
-  std::uint32_t folderLength = 0;  // field 4: L as loaded, or folder.size() + 1
-  std::string folder;              // field 5: made from the model
+  std::uint32_t folderLength = 0;  // field 4: L as loaded, or that of FolderText(model)
+                                   // field 5, the folder text, is FolderText(model)
   std::uint8_t listFlag = 0;       // field 6: 11 shown in the game's list, 10 not
-  std::string modeBits;            // field 7: six '0'/'1', flag 32 first
+  ModeSet modes;                   // field 7
   std::uint8_t music = 0;          // field 8
   std::uint8_t storyOrder = 0;     // field 9
   // The GBK bytes the name was loaded with; saving writes them back as they

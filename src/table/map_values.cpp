@@ -50,23 +50,18 @@ Result<MapEntry, TableError> EntryFromValues(const MapValues& values, const MapE
   } else if (auto bytes = NameBytes(values.name); !bytes) {
     return Fail(bytes.error());
   }
-  if (!IsModeBits(values.modes)) {
-    return Fail(TableError{
-        .kind = TableErrorKind::kModesInvalid, .field = MapField::kModes, .given = values.modes});
-  }
   if (replaced != nullptr) {
     entry.mapId = replaced->mapId;
     entry.recordPos = replaced->recordPos;
   }
   entry.model = values.model;
   entry.name = values.name;
-  entry.folder = FolderText(values.model);
   // A loaded map keeps the length it was loaded with while its model stays.
   entry.folderLength = replaced != nullptr && replaced->model == values.model
                            ? replaced->folderLength
-                           : static_cast<std::uint32_t>(entry.folder.size() + 1);
+                           : static_cast<std::uint32_t>(FolderText(values.model).size() + 1);
   entry.listFlag = values.listFlag;
-  entry.modeBits = values.modes;
+  entry.modes = values.modes;
   entry.music = values.music;
   entry.storyOrder = values.storyOrder;
   return entry;

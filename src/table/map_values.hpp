@@ -22,7 +22,7 @@ struct MapValues {
   std::string name;  // UTF-8
   std::uint16_t model = 0;
   std::uint8_t listFlag = 0;
-  std::string modes;  // six '0'/'1', flag 32 first
+  ModeSet modes;
   std::uint8_t music = 0;
   std::uint8_t storyOrder = 0;
 
@@ -44,7 +44,7 @@ struct MapValues {
 // one), and keeps its loaded name bytes while the name is unchanged, so a name
 // GBK cannot write anew still saves as it was loaded. Folder text and length
 // follow the model; a `replaced` of the same model keeps its length. Refused when the name fails
-// NameBytes or the mode bits are not six '0'/'1'.
+// NameBytes.
 [[nodiscard]] Result<MapEntry, TableError> EntryFromValues(const MapValues& values,
                                                            const MapEntry* replaced);
 

@@ -44,7 +44,7 @@ int Likeness(const MapEntry& a, const MapEntry& b) {
   const auto one = [](bool same) { return same ? 1 : 0; };
   return 3 * one(a.name == b.name) + 3 * one(a.model == b.model) + one(a.music == b.music) +
          one(a.storyOrder == b.storyOrder) + one(a.listFlag == b.listFlag) +
-         one(a.modeBits == b.modeBits);
+         one(a.modes == b.modes);
 }
 
 // The cells one comparison may spend on aligning the maps between anchors
@@ -160,10 +160,8 @@ std::vector<FieldChange> ChangedFields(const MapEntry& oldMap, const MapEntry& n
   if (oldMap.music != newMap.music) fields.push_back({MapField::kMusic});
   if (oldMap.storyOrder != newMap.storyOrder) fields.push_back({MapField::kStoryOrder});
   if (oldMap.listFlag != newMap.listFlag) fields.push_back({MapField::kListFlag});
-  for (std::size_t k = 0; k < kModeNames.size(); ++k) {
-    const char oldBit = k < oldMap.modeBits.size() ? oldMap.modeBits[k] : '0';
-    const char newBit = k < newMap.modeBits.size() ? newMap.modeBits[k] : '0';
-    if (oldBit != newBit) fields.push_back({MapField::kModes, k});
+  for (std::size_t k = 0; k < kModeCount; ++k) {
+    if (oldMap.modes.Has(k) != newMap.modes.Has(k)) fields.push_back({MapField::kModes, k});
   }
   return fields;
 }

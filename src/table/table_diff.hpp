@@ -33,7 +33,7 @@
 namespace tessaly {
 
 // A changed field of a map; each mode is a field of its own (kModes with the
-// index into kModeNames).
+// index into kGameModes).
 struct FieldChange {
   MapField field = MapField::kName;
   std::size_t mode = 0;

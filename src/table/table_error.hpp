@@ -22,8 +22,7 @@ enum class TableErrorKind {
   kNameHasControl,   // the name holds a control character (U+0000–U+001F, U+007F)
   kNameNotGbk,       // the name holds a character GBK cannot store
   kNameTooLong,      // the name takes `count` GBK bytes, more than a record holds
-  kModesInvalid,     // the mode bits are not six '0' or '1'
-  kFolderTooLong,    // the model folder text is longer than a record holds
+  kModesInvalid,     // an import file's modes are not one '0' or '1' per mode
   kTableFull,        // one more map would pass the entries a file can count
   kTooManyMaps,      // a list of more maps than a table holds
   kCountOutOfRange,  // the entry count `count` to be saved does not fit 0 - 65535

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <variant>
+#include <vector>
 
 #include "backups_dialog.hpp"
 #include "chinese_look.hpp"
@@ -223,15 +224,15 @@ void Form1::BuildControls() {
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
         " left: 8px; padding: 0 2px; }"));
   }
+  // One box per mode, four to a row; the frame has room for two rows.
   const int modeLefts[] = {600, 1680, 2760, 3840};
-  for (int k = 0; k < 6; ++k) {
+  for (std::size_t k = 0; k < kModeCount; ++k) {
     const int left = modeLefts[k % 4];
-    const int top = k < 4 ? 240 : 720;
-    auto* box = Named(
-        new QCheckBox(QString::fromUtf8(kModeNames[static_cast<std::size_t>(k)]), modesFrame_),
-        QStringLiteral("模式"), Twips(left, top, 1215, 495));
-    box->setProperty(kIndexProperty, k);
-    modeBoxes_[static_cast<std::size_t>(k)] = box;
+    const int top = 240 + 480 * static_cast<int>(k / 4);
+    auto* box = Named(new QCheckBox(QString::fromUtf8(kGameModes[k].name), modesFrame_),
+                      QStringLiteral("模式"), Twips(left, top, 1215, 495));
+    box->setProperty(kIndexProperty, static_cast<int>(k));
+    modeBoxes_[k] = box;
   }
 
   writeButton_ = Button(propertiesFrame_, QStringLiteral("写入"), QStringLiteral("写入"),
@@ -331,12 +332,12 @@ void Form1::NameControls(const std::array<QLabel*, 4>& captions) {
 
 void Form1::SetTabOrder() {
   // Labels and frames take no focus; the Tab key visits the rest in this order.
-  QWidget* const order[] = {
-      mapList_,      moveUpButton_, moveDownButton_, deleteButton_, nameEdit_,     listFlagBox_,
-      musicEdit_,    modelEdit_,    modeBoxes_[0],   modeBoxes_[1], modeBoxes_[2], modeBoxes_[3],
-      modeBoxes_[4], modeBoxes_[5], resetButton_,    storyEdit_,    writeButton_,  addButton_,
-      saveButton_,   exitButton_,   aboutButton_};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  std::vector<QWidget*> order = {mapList_,  moveUpButton_, moveDownButton_, deleteButton_,
+                                 nameEdit_, listFlagBox_,  musicEdit_,      modelEdit_};
+  order.insert(order.end(), modeBoxes_.begin(), modeBoxes_.end());
+  order.insert(order.end(), {resetButton_, storyEdit_, writeButton_, addButton_, saveButton_,
+                             exitButton_, aboutButton_});
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void Form1::AddKeys() {
@@ -393,7 +394,7 @@ EditArea Form1::ReadArea() const {
   area.music = musicEdit_->text().toStdString();
   area.story = storyEdit_->text().toStdString();
   area.listFlag = listFlagBox_->isChecked();
-  for (std::size_t k = 0; k < modeBoxes_.size(); ++k) area.modes[k] = modeBoxes_[k]->isChecked();
+  for (std::size_t k = 0; k < modeBoxes_.size(); ++k) area.modes.Set(k, modeBoxes_[k]->isChecked());
   return area;
 }
 
@@ -403,7 +404,7 @@ void Form1::FillArea(const EditArea& area) {
   musicEdit_->setText(Utf8(area.music));
   storyEdit_->setText(Utf8(area.story));
   listFlagBox_->setChecked(area.listFlag);
-  for (std::size_t k = 0; k < modeBoxes_.size(); ++k) modeBoxes_[k]->setChecked(area.modes[k]);
+  for (std::size_t k = 0; k < modeBoxes_.size(); ++k) modeBoxes_[k]->setChecked(area.modes.Has(k));
 }
 
 void Form1::UpdateButtons() {

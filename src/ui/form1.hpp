@@ -7,7 +7,7 @@
 // Every control carries its own name as objectName: List1, Text1 to Text4,
 // Check7, Frame1, Frame2, Label1 to Label5, 写入, 重置, 添加, 删除, 上移, 下移,
 // Command1 (保存), Command2 (退出), Command3 (关于) and the timer Timer1. The two
-// control arrays share one objectName per array, "模式" (six check boxes) and
+// control arrays share one objectName per array, "模式" (one check box per mode) and
 // "帮助" (four "?" labels); each member holds its index 0, 1, … in the dynamic
 // property kIndexProperty. List2 and DiTu_ID are state, not widgets: the
 // document's map table and diTuId().
@@ -155,7 +155,7 @@ class Form1 : public QWidget {
   QLineEdit* musicEdit_ = nullptr;
   QLineEdit* storyEdit_ = nullptr;
   QCheckBox* listFlagBox_ = nullptr;
-  std::array<QCheckBox*, 6> modeBoxes_{};
+  std::array<QCheckBox*, kModeCount> modeBoxes_{};
   std::array<QLabel*, 4> helpMarks_{};
   QPushButton* writeButton_ = nullptr;
   QPushButton* resetButton_ = nullptr;

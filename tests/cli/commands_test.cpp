@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "cli/interchange.hpp"
 #include "cli_support.hpp"
+#include "interchange/formats.hpp"
 #include "resfile/format.hpp"
 #include "resfile/io_reason.hpp"
 #include "resfile/loader.hpp"
@@ -114,7 +114,8 @@ TEST_F(CommandsTest, RefusedOrUnreadableFileGivesStatusTwoAndOnlyStderr) {
   std::string lower(kMagic);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   lower.resize(200, '\0');
-  const std::string maps = Utf8Path(dir_.Write("maps.csv", AsBytes(WriteCsv(Document{}))));
+  const std::string maps = Utf8Path(dir_.Write(
+      "maps.csv", AsBytes(*WriteMaps(Document{}, *FormatNamed("csv"), Encoding::kUtf8))));
   std::filesystem::create_directories(dir_.path() / "folder.res");
 
   const struct {

@@ -1,9 +1,7 @@
-#include "cli/interchange.hpp"
-
 #include <gtest/gtest.h>
 
 #include "cli_support.hpp"
-#include "resfile/gbk.hpp"
+#include "interchange/formats.hpp"
 #include "resfile/text_path.hpp"
 
 namespace tessaly::cli {
@@ -13,8 +11,6 @@ using namespace tessaly::cli::test;
 using tessaly::test::Gbk;
 using tessaly::test::ReadFile;
 using tessaly::test::ResBuilder;
-
-constexpr std::string_view kHeaderRow = "id,name,model,listFlag,modes,music,storyOrder\r\n";
 
 std::string Repeat(std::string_view text, int times) {
   std::string out;
@@ -50,172 +46,6 @@ Bytes TrickyFile() {
   b.Count(9);
   b.Raw("trailing bytes");
   return b.bytes();
-}
-
-TEST(CsvField, QuotesOnlyWhatRfc4180Needs) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", ""},
-      {"plain", "plain"},
-      {"测试", "测试"},
-      {" spaced ", " spaced "},
-      {"a:b::::::c", "a:b::::::c"},
-      {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"\"", "\"\"\"\""},
-      {"a\rb", "\"a\rb\""},
-      {"a\nb", "\"a\nb\""},
-      {"a\r\nb", "\"a\r\nb\""},
-  };
-  for (const auto& [text, field] : cases) EXPECT_EQ(CsvField(text), field) << text;
-}
-
-TEST(WriteCsv, BomHeaderAndCrlfRows) {
-  TempDir dir;
-  const Document doc = Load(dir.Write("Meteor.res", TrickyFile()));
-  const std::string csv = WriteCsv(doc);
-  EXPECT_EQ(csv.substr(0, 3 + kHeaderRow.size()), std::string(kUtf8Bom) + std::string(kHeaderRow));
-  EXPECT_NE(csv.find("\r\n2,\"North, \"\"gate\"\"\",9,0,000000,3,0\r\n"), std::string::npos);
-  EXPECT_NE(csv.find("\r\n3,\"two\r\nlines\rand\nmore\",10,7,110000,3,0\r\n"), std::string::npos);
-  EXPECT_NE(csv.find("\r\n4,A\xEF\xBF\xBD"
-                     "B,65535,11,000101,255,255\r\n"),
-            std::string::npos);
-  EXPECT_NE(csv.find("\r\n5,,99,11,110000,3,0\r\n"), std::string::npos);
-}
-
-TEST(ParseMapsCsv, ReadsWhatWriteCsvWrote) {
-  TempDir dir;
-  const Document doc = Load(dir.Write("Meteor.res", TrickyFile()));
-  const auto maps = ParseMapsCsv(WriteCsv(doc));
-  ASSERT_TRUE(maps.ok()) << maps.error().message;
-  ASSERT_EQ(maps->size(), doc.table.RecordCount());
-  for (std::size_t i = 0; i < maps->size(); ++i) {
-    const MapEntry& e = doc.table.Records()[i];
-    const MapValues& m = (*maps)[i];
-    EXPECT_EQ(m.id, e.mapId);
-    EXPECT_EQ(m.name, e.name);
-    EXPECT_EQ(m.model, e.model);
-    EXPECT_EQ(m.listFlag, e.listFlag);
-    EXPECT_EQ(m.modes, e.modeBits);
-    EXPECT_EQ(m.music, e.music);
-    EXPECT_EQ(m.storyOrder, e.storyOrder);
-  }
-}
-
-TEST(ParseMapsCsv, AcceptsTheFormsSpreadsheetsWrite) {
-  const std::vector<MapValues> expected = {
-      MapValues{.id = 2,
-                .name = "测试",
-                .model = 5,
-                .listFlag = 11,
-                .modes = "000101",
-                .music = 3,
-                .storyOrder = 0},
-      MapValues{.id = std::nullopt,
-                .name = "x,y",
-                .model = 7,
-                .listFlag = 10,
-                .modes = "000000",
-                .music = 0,
-                .storyOrder = 9},
-  };
-  const std::pair<std::string, std::string> cases[] = {
-      {"with BOM, CRLF",
-       "\xEF\xBB\xBFid,name,model,listFlag,modes,music,storyOrder\r\n2,测试,5,11,101,3,0\r\n"
-       ",\"x,y\",7,10,0,0,9\r\n"},
-      {"no BOM, LF, no final line end",
-       "id,name,model,listFlag,modes,music,storyOrder\n2,测试,5,11,000101,3,0\n,\"x,y\",7,10,"
-       "000000,0,9"},
-      {"CR line ends, leading zeros in numbers",
-       "id,name,model,listFlag,modes,music,storyOrder\r002,测试,005,11,0101,3,0\r,\"x,y\",7,10,"
-       "00,000,9\r"},
-      {"columns reordered, an extra column, blank and empty rows skipped",
-       "note,storyOrder,music,modes,listFlag,model,name,id\r\n\r\nhello,0,3,101,11,5,测试,2\r\n"
-       ",,,,,,,\r\n,9,0,0,10,7,\"x,y\",\r\n\r\n"},
-  };
-  for (const auto& [what, text] : cases) {
-    const auto maps = ParseMapsCsv(text);
-    ASSERT_TRUE(maps.ok()) << what << ": " << maps.error().message;
-    EXPECT_EQ(*maps, expected) << what;
-  }
-  const auto noIdColumn =
-      ParseMapsCsv("name,model,listFlag,modes,music,storyOrder\r\nA,1,2,1,4,5\r\n");
-  ASSERT_TRUE(noIdColumn.ok());
-  EXPECT_EQ(noIdColumn->at(0).id, std::nullopt);
-  EXPECT_EQ(noIdColumn->at(0).modes, "000001");
-}
-
-TEST(ParseMapsCsv, MalformedTextIsRefusedWithItsPlace) {
-  const std::string h = "id,name,model,listFlag,modes,music,storyOrder\r\n";
-  const std::pair<std::string, std::string> cases[] = {
-      {"", "缺少标题行"},
-      {"\xEF\xBB\xBF", "缺少标题行"},
-      {h + "1,\"open,5,11,110000,3,0\r\n", "CSV第2行：引号没有结束"},
-      {h + "1,A,5,11,110000,3,0\r\n2,\"B\"x,5,11,110000,3,0\r\n", "CSV第3行：结束引号后面"},
-      {h + "1,A\"B,5,11,110000,3,0\r\n", "CSV第2行：不在引号中的字段里有引号"},
-      {h + "1,A,5,11,110000,3\r\n", "CSV第2行有6个字段，而标题行有7个"},
-      {h + "1,\"two\nlines\",5,11,110000,3,0\r\n2,B,5,11\r\n", "CSV第4行有4个字段"},
-      {"id,name,model,modes,music\r\n", "CSV标题行缺少列：listFlag, storyOrder"},
-      {"id;name;model;listFlag;modes;music;storyOrder\r\n", "缺少列：name, model"},
-      {"name,name,model,listFlag,modes,music,storyOrder\r\n", "列“name”出现了两次"},
-      {h + "1," + Gbk("测试") + ",5,11,110000,3,0\r\n", "不是UTF-8编码"},
-  };
-  for (const auto& [text, part] : cases) {
-    const auto maps = ParseMapsCsv(text);
-    ASSERT_FALSE(maps.ok()) << text;
-    EXPECT_NE(maps.error().message.find(part), std::string::npos)
-        << text << " -> " << maps.error().message;
-  }
-}
-
-TEST(ParseMaps, ModesArePaddedOrRefused) {
-  const std::pair<std::string, std::string> padded[] = {
-      {"\"110000\"", "110000"}, {"\"101\"", "000101"}, {"\"0\"", "000000"},  {"\"1\"", "000001"},
-      {"101", "000101"},        {"0", "000000"},       {"111111", "111111"}, {"10000", "010000"},
-  };
-  for (const auto& [json, bits] : padded) {
-    const auto maps = ParseMapsJson(R"({"maps":[{"name":"A","model":5,"listFlag":11,"modes":)" +
-                                    json + R"(,"music":3,"storyOrder":0}]})");
-    ASSERT_TRUE(maps.ok()) << json << ": " << maps.error().message;
-    EXPECT_EQ(maps->at(0).modes, bits) << json;
-  }
-  for (const std::string json : {"\"1012\"", "\"1100000\"", "\"\"", "\"abc\"", "-1", "2", "1.5",
-                                 "true", "null", "[1]", "\" 101\"", "1100001"}) {
-    const auto maps = ParseMapsJson(R"({"maps":[{"name":"A","model":5,"listFlag":11,"modes":)" +
-                                    json + R"(,"music":3,"storyOrder":0}]})");
-    ASSERT_FALSE(maps.ok()) << json;
-    EXPECT_NE(maps.error().message.find("第1个地图“A”的模式（modes）必须是六位0或1"),
-              std::string::npos)
-        << maps.error().message;
-  }
-  const auto csv =
-      ParseMapsCsv("name,model,listFlag,modes,music,storyOrder\r\nA,5,11,1012,3,0\r\n");
-  ASSERT_FALSE(csv.ok());
-  EXPECT_NE(csv.error().message.find("模式（modes）"), std::string::npos);
-}
-
-TEST(ParseMapsJson, TakesExportsDocumentAndIgnoresOtherKeys) {
-  const auto maps = ParseMapsJson(
-      "\xEF\xBB\xBF"
-      R"({"headerEnd": null, "maps": [{"id": 4, "offset": 1, "folder": "SN99",
-          "folderTextLength": 2, "name": "测试", "model": 65535, "listFlag": 255,
-          "modes": "000001", "music": 255, "storyOrder": 255, "note": [1, 2]},
-          {"id": null, "name": "", "model": 0, "listFlag": 0, "modes": 0, "music": 0,
-          "storyOrder": 0}]})");
-  ASSERT_TRUE(maps.ok()) << maps.error().message;
-  EXPECT_EQ(*maps, (std::vector<MapValues>{{.id = 4,
-                                            .name = "测试",
-                                            .model = 65535,
-                                            .listFlag = 255,
-                                            .modes = "000001",
-                                            .music = 255,
-                                            .storyOrder = 255},
-                                           {.id = std::nullopt,
-                                            .name = "",
-                                            .model = 0,
-                                            .listFlag = 0,
-                                            .modes = "000000",
-                                            .music = 0,
-                                            .storyOrder = 0}}));
 }
 
 // Export, then import of the unchanged text, must save exactly what saving the
@@ -269,7 +99,8 @@ TEST(RoundTrip, LoadedNameBytesSurviveOnlyThroughTheirId) {
       << refused.err;
   EXPECT_EQ(ReadFile(res), original);
 
-  const auto withId = dir.Write("maps.csv", AsBytes(WriteCsv(Load(res))));
+  const auto withId =
+      dir.Write("maps.csv", AsBytes(*WriteMaps(Load(res), *FormatNamed("csv"), Encoding::kUtf8)));
   const CliRun kept = RunCli({"import", Utf8Path(res), Utf8Path(withId)}, env.Get());
   ASSERT_EQ(kept.status, kExitOk) << kept.err;
   EXPECT_EQ(ReadFile(res), original);

@@ -65,29 +65,6 @@ TEST(FolderText, ZeroPaddedBelowTen) {
   for (const auto& [model, text] : cases) EXPECT_EQ(FolderText(model), text);
 }
 
-TEST(Hex2Bin, Examples) {
-  const std::pair<const char*, std::uint64_t> cases[] = {
-      {"0", 0},         {"F", 1111}, {"30", 110000}, {"3F", 111111},
-      {"FF", 11111111}, {"5", 101},  {"c", 1100},    {"FFFF", 1111111111111111ULL}};
-  for (const auto& [hex, bits] : cases) EXPECT_EQ(Hex2Bin(hex), bits) << hex;
-  for (const char* bad : {"", "G", "3 ", "12345"}) EXPECT_FALSE(Hex2Bin(bad)) << bad;
-}
-
-TEST(ModeBits, SixCharactersBothWays) {
-  const std::pair<std::uint8_t, const char*> cases[] = {
-      {0, "000000"},  {5, "000101"},   {48, "110000"},      {63, "111111"},
-      {64, "000000"}, {128, "000000"}, {64 + 48, "110000"}, {255, "111111"}};
-  for (const auto& [byte, bits] : cases) {
-    EXPECT_EQ(ModeBitsFromByte(byte), bits) << int(byte);
-    EXPECT_EQ(Bin2Dec(bits), byte & 63) << bits;
-  }
-  EXPECT_EQ(Bin2Dec("1000000"), 32);  // characters after the sixth are ignored
-  EXPECT_EQ(Bin2Dec("000001"), 1);
-  EXPECT_TRUE(IsModeBits("010101"));
-  for (const char* bad : {"", "01010", "0101010", "01a101", "11000 "})
-    EXPECT_FALSE(IsModeBits(bad));
-}
-
 TEST(RecordLengthAt, NeedsMarkerFolderByteAndEveryByteUpToTheStoryOrder) {
   const Bytes rec = RecordBytes({.nameBytes = "AB", .model = 300});
   EXPECT_EQ(RecordLengthAt(rec, 0), rec.size());

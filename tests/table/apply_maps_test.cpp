@@ -28,7 +28,7 @@ Document Sample() {
 
 MapValues Map(std::string name, std::uint16_t model) {
   return MapValues{
-      .name = std::move(name), .model = model, .listFlag = 11, .modes = "110000", .music = 3};
+      .name = std::move(name), .model = model, .listFlag = 11, .modes = {true, true}, .music = 3};
 }
 
 TEST(ApplyMaps, ReplacesTheTableInOrderWithFolderTextFromTheModel) {

@@ -7,11 +7,11 @@
 #include "entries.hpp"
 #include "resfile/save.hpp"
 #include "resfile/text_path.hpp"
+#include "session/messages.hpp"
 #include "support/faulty_fs.hpp"
 #include "support/fixture.hpp"
 #include "table/document.hpp"
 #include "table/edit.hpp"
-#include "session/messages.hpp"
 
 namespace tessaly {
 namespace {
@@ -291,17 +291,6 @@ TEST(BuildSaveImage, RefusesValuesThatCannotBeStoredNamingMapAndField) {
       {"line break in the name",
        renameSecond("B\r\n"),
        {.kind = K::kNameHasControl, .field = MapField::kName, .position = 2, .name = "B\r\n"}},
-      {"mode bits of seven characters",
-       [](Document& doc) {
-         MapEntry entry = doc.table.Records()[0];
-         entry.modeBits = "1000000";
-         ASSERT_TRUE(doc.table.Replace(entry));
-       },
-       {.kind = K::kModesInvalid,
-        .field = MapField::kModes,
-        .position = 1,
-        .name = "A",
-        .given = "1000000"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "entries.hpp"
+#include "session/messages.hpp"
 #include "table/edit.hpp"
 #include "table/map_table.hpp"
-#include "session/messages.hpp"
 
 namespace tessaly {
 namespace {
@@ -29,7 +29,7 @@ MapTable ExampleTable() {
 }
 
 EditArea Area(std::string name, std::string model, std::string music, std::string story,
-              bool listFlag = true, std::array<bool, 6> modes = {true, true}) {
+              bool listFlag = true, ModeSet modes = {true, true}) {
   return EditArea{.mapIdText = "",
                   .name = std::move(name),
                   .model = std::move(model),
@@ -188,7 +188,7 @@ TEST(WriteEntry, UnchangedEntryStillRebuildsListFlagAndModes) {
     area.listFlag = check;
     ASSERT_TRUE(WriteEntry(table, area).ok());
     EXPECT_EQ(table.Records()[0].listFlag, check ? 11 : 10);
-    EXPECT_EQ(table.Records()[0].modeBits, "000101");
+    EXPECT_EQ(table.Records()[0].modes.Digits(), "000101");
   }
 }
 

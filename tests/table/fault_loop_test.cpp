@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "session/messages.hpp"
 #include "support/faulty_fs.hpp"
 #include "support/fixture.hpp"
 #include "table/document.hpp"
 #include "table/edit.hpp"
-#include "session/messages.hpp"
 
 namespace tessaly {
 namespace {

@@ -58,7 +58,6 @@ TEST(MapTable, NamesWithColonsKeepEveryField) {
     EXPECT_EQ(MapIdOfItem(DisplayItem(entry)), "12");
     EXPECT_EQ(entry.name, name);
     EXPECT_EQ(entry.model, 300);
-    EXPECT_EQ(entry.folder, "SN300");
     EXPECT_EQ(entry.music, 7);
     EXPECT_EQ(entry.storyOrder, 9);
     EXPECT_EQ(RecordString(entry), "12::::::0::::::300::::::" + name +

@@ -62,26 +62,5 @@ TEST(NameBytes, StoresWhatGbkHoldsInAtMost254BytesWithoutControlCharacters) {
   }
 }
 
-MapValues Values(std::string name, std::uint16_t model, std::string modes = "110000") {
-  return MapValues{.name = std::move(name),
-                   .model = model,
-                   .listFlag = 7,
-                   .modes = std::move(modes),
-                   .music = 200,
-                   .storyOrder = 9};
-}
-
-// Write, Add (edit_test) and import (apply_maps_test) show the rest of
-// EntryFromValues at work; only import can bring mode bits of its own.
-TEST(EntryFromValues, ModeBitsMustBeSixZerosOrOnes) {
-  for (const char* modes : {"", "11000", "1100000", "110002", "11000a"}) {
-    const auto entry = EntryFromValues(Values("A", 1, modes), nullptr);
-    ASSERT_FALSE(entry.ok()) << modes;
-    EXPECT_EQ(entry.error(), (TableError{.kind = TableErrorKind::kModesInvalid,
-                                         .field = MapField::kModes,
-                                         .given = modes}));
-  }
-}
-
 }  // namespace
 }  // namespace tessaly

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "resfile/format.hpp"
+#include "session/messages.hpp"
 #include "support/faulty_fs.hpp"
 #include "support/fixture.hpp"
 #include "support/seeded_random.hpp"
 #include "table/document.hpp"
 #include "table/edit.hpp"
-#include "session/messages.hpp"
 
 namespace tessaly {
 namespace {
@@ -51,7 +51,7 @@ class Sequence : public tessaly::test::SeededRandom {
     area.music = number(255);
     area.story = number(255);
     area.listFlag = Coin();
-    for (bool& mode : area.modes) mode = Coin();
+    for (std::size_t k = 0; k < kModeCount; ++k) area.modes.Set(k, Coin());
   }
 };
 
@@ -61,7 +61,7 @@ RefMap FromArea(const EditArea& area, std::uint32_t id) {
   m.name = area.name;
   m.model = static_cast<std::uint16_t>(std::stoul(area.model));
   m.listFlag = area.listFlag ? 11 : 10;
-  for (const bool set : area.modes) m.modes += set ? '1' : '0';
+  for (std::size_t k = 0; k < kModeCount; ++k) m.modes += area.modes.Has(k) ? '1' : '0';
   m.music = static_cast<std::uint8_t>(std::stoul(area.music));
   m.story = static_cast<std::uint8_t>(std::stoul(area.story));
   return m;
@@ -75,9 +75,8 @@ void ExpectSame(const Document& doc, const Model& model, const std::string& cont
     EXPECT_EQ(e.mapId, row + 1) << context;
     EXPECT_EQ(e.name, m.name) << context << " row " << row;
     EXPECT_EQ(e.model, m.model) << context << " row " << row;
-    EXPECT_EQ(e.folder, FolderText(m.model)) << context << " row " << row;
     EXPECT_EQ(e.listFlag, m.listFlag) << context << " row " << row;
-    EXPECT_EQ(e.modeBits, m.modes) << context << " row " << row;
+    EXPECT_EQ(e.modes.Digits(), m.modes) << context << " row " << row;
     EXPECT_EQ(e.music, m.music) << context << " row " << row;
     EXPECT_EQ(e.storyOrder, m.story) << context << " row " << row;
   }
@@ -104,7 +103,7 @@ TEST_P(ModelBased, SavedFileMatchesTheReferenceList) {
              static_cast<std::uint8_t>(seq.Below(256)),
              static_cast<std::uint8_t>(seq.Below(256))};
     const std::uint8_t modeByte = static_cast<std::uint8_t>(seq.Below(64));
-    m.modes = ModeBitsFromByte(modeByte);
+    for (int flag = 32; flag > 0; flag /= 2) m.modes += (modeByte & flag) != 0 ? '1' : '0';
     builder.Record({.nameBytes = tessaly::test::Gbk(m.name),
                     .model = m.model,
                     .listFlag = m.listFlag,

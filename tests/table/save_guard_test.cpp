@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "resfile/loader.hpp"
+#include "session/messages.hpp"
 #include "support/fixture.hpp"
 #include "table/document.hpp"
-#include "session/messages.hpp"
 
 namespace tessaly {
 namespace {

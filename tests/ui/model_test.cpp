@@ -162,7 +162,7 @@ class Sequence : public tessaly::test::SeededRandom {
 };
 
 QString ModesOf(std::uint8_t modeByte) {
-  return QString::fromStdString(ModeBitsFromByte(modeByte));
+  return QString::number(modeByte & 63, 2).rightJustified(6, u'0');
 }
 
 QString ItemOf(const RefMap& m) { return QString::number(m.id) + ':' + m.name; }
@@ -274,10 +274,8 @@ void CheckFile(const std::filesystem::path& path, const Reference& ref, const QS
       CHECK_EQUAL(e.mapId, std::uint32_t(row + 1), "map id");
       CHECK_EQUAL(QString::fromStdString(e.name), m.name, "name");
       CHECK_EQUAL(e.model, m.model, "model");
-      CHECK_EQUAL(QString::fromStdString(e.folder), QString::fromStdString(FolderText(m.model)),
-                  "folder text");
       CHECK_EQUAL(e.listFlag, m.listFlag, "list flag");
-      CHECK_EQUAL(QString::fromStdString(e.modeBits), m.modes, "modes");
+      CHECK_EQUAL(QString::fromStdString(e.modes.Digits()), m.modes, "modes");
       CHECK_EQUAL(e.music, m.music, "music");
       CHECK_EQUAL(e.storyOrder, m.story, "story order");
     }();

@@ -225,16 +225,15 @@ class SaveTest : public QObject {
     if (operation == "write") {
       const MapEntry& e = records[1];
       QCOMPARE(e.model, 12);
-      QCOMPARE(e.folder, std::string("SN12"));
       QCOMPARE(e.listFlag, 10);
-      QCOMPARE(e.modeBits, std::string("100000"));
+      QCOMPARE(e.modes.Digits(), std::string("100000"));
       QCOMPARE(e.music, 7);
       QCOMPARE(e.storyOrder, 2);
     } else if (operation == "add") {
       // The added entry carries the values of the edit area (those of B).
       const MapEntry& e = records[3];
       QCOMPARE(e.model, records[1].model);
-      QCOMPARE(e.modeBits, records[1].modeBits);
+      QVERIFY(e.modes == records[1].modes);
       QCOMPARE(e.listFlag, records[1].listFlag);
     } else if (operation == "reset") {
       QCOMPARE(tessaly::test::ReadFile(ed.resPath).size(), ResWithNames({"A", "B", "C"}).size());
