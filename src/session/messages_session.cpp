@@ -1,16 +1,10 @@
+#include "resfile/overloaded.hpp"
 #include "resfile/text_path.hpp"
 #include "resfile/utf8.hpp"
 #include "session/messages.hpp"
 
 namespace tessaly {
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 std::string FileName(const std::filesystem::path& file) {
   return ForMessage(PathToUtf8(file.filename()));

@@ -3,17 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "resfile/overloaded.hpp"
+
 namespace tessaly {
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-}  // namespace
 
 Result<void, TableError> EditHistory::Write(const EditArea& area) {
   const MapEntry* old = table_.FindByIdText(area.mapIdText);

@@ -522,23 +522,13 @@ bool Form1::HasUnwrittenEdits() const {
 
 bool Form1::HasWorkToLose() const { return session_.IsModified() || HasUnwrittenEdits(); }
 
-bool Form1::SettleUnwrittenEdits() {
-  if (!HasUnwrittenEdits()) return true;
-  switch (prompts_.AskThreeWay(QString::fromUtf8(kUnwrittenQuestion), QString::fromUtf8(kYesButton),
-                               QString::fromUtf8(kNoButton), this)) {
-    case Answer::kFirst:
-      return WriteArea();
-    case Answer::kSecond:
-      return true;
-    case Answer::kCancel:
-      break;
-  }
-  return false;
-}
+bool Form1::SettleUnwrittenEdits() { return AskToWriteFirst(kUnwrittenQuestion); }
 
-bool Form1::MayLeaveSelected() {
+bool Form1::MayLeaveSelected() { return AskToWriteFirst(kLeaveQuestion); }
+
+bool Form1::AskToWriteFirst(const char* question) {
   if (!HasUnwrittenEdits()) return true;
-  switch (prompts_.AskThreeWay(QString::fromUtf8(kLeaveQuestion), QString::fromUtf8(kYesButton),
+  switch (prompts_.AskThreeWay(QString::fromUtf8(question), QString::fromUtf8(kYesButton),
                                QString::fromUtf8(kNoButton), this)) {
     case Answer::kFirst:
       return WriteArea();

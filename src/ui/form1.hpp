@@ -128,6 +128,9 @@ class Form1 : public QWidget {
   // edits not written: asks whether to write them first (是), drop them (否)
   // or stay (取消). True when the selection may move.
   bool MayLeaveSelected();
+  // With edits not written, asks `question`: 是 writes them (true unless the
+  // write is refused), 否 goes on without them (true), 取消 stays (false).
+  bool AskToWriteFirst(const char* question);
   // Saves the table as it is and tells how it went; true when saved.
   bool SaveTable();
   // The title's modified mark follows the table's changes since the last save.
