@@ -169,6 +169,10 @@ void EditSession::KeepHistoryAcross(const std::vector<std::uint32_t>& shownBefor
 
 std::vector<BackupState> EditSession::Backups() const { return BackupsOf(doc_, env_); }
 
+std::unique_ptr<BackupReader> EditSession::ReadBackups() const {
+  return std::make_unique<BackupReader>(doc_, BackupFolders(env_));
+}
+
 RestoreOutcome EditSession::Restore(const BackupState& listed, Confirm& confirm) {
   BackupState backup = listed;
   if (!confirm.Ask(RestoreQuestion{doc_.resPath, backup})) return {};
