@@ -144,9 +144,8 @@ class EditSession {
   // can still be undone, and the table then counts as modified again.
   [[nodiscard]] SaveOutcome Save(Confirm& confirm);
 
-  // The backups of the open file, newest first, compared with the table.
-  [[nodiscard]] std::vector<BackupState> Backups() const;
-  // A reader of the same backups, compared with the table as it is now.
+  // A reader of the backups of the open file, newest first, compared with
+  // the table as it is now.
   [[nodiscard]] std::unique_ptr<BackupReader> ReadBackups() const;
   // Puts the backup `listed` in place of the file, after asking (the file is
   // backed up first). A backup changed since it was listed is described and

@@ -507,12 +507,9 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::BackupsPressed() {
-  // Each backup is read and compared once; hundreds of large ones take seconds.
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::vector<BackupState> backups = session_.Backups();
-  QApplication::restoreOverrideCursor();
-  BackupsDialog dialog(std::move(backups), Utf8(PathToUtf8(session_.document().resPath.filename())),
-                       this);
+  // The dialog reads the backups off this thread, against the table as it is now.
+  BackupsDialog dialog(session_.ReadBackups(),
+                       Utf8(PathToUtf8(session_.document().resPath.filename())), this);
   // The list no longer holds once a backup is in place: the dialog closes.
   connect(&dialog, &BackupsDialog::RestoreRequested, this, [&](const BackupState& backup) {
     if (RestoreChosen(backup)) dialog.accept();
