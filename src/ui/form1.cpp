@@ -542,7 +542,7 @@ bool Form1::RestoreChosen(const BackupState& listed) {
 }
 
 void Form1::AboutClicked() {
-  Form2 about(this);
+  Form2 about(prompts_, this);
   about.exec();
 }
 
