@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 
+#include "ui/backups_dialog.hpp"
 #include "ui/chinese_look.hpp"
 #include "ui/prompts.hpp"
 #include "ui/startup.hpp"
@@ -36,5 +38,9 @@ int main(int argc, char* argv[]) {
   tessaly::ui::QtPrompts prompts;
   const auto window = tessaly::ui::StartEditor(prompts, fileArg);
   if (!window) return 0;
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  // A backups window closed last may leave a backup being read; it stops
+  // after that one.
+  (void)tessaly::ui::WaitForBackupReading(std::chrono::seconds(5));
+  return code;
 }

@@ -2,6 +2,7 @@
 
 // Synthetic Meteor.res files for the benchmarks, made by our own code.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -53,5 +54,19 @@ inline std::filesystem::path WriteTemp(const std::string& name, const Bytes& byt
 
 inline constexpr std::size_t kManyMaps = 32767;
 inline constexpr std::size_t kBigHeader = 200U * 1024U * 1024U;
+
+// kManyMaps maps with names of their own, "地图1" …, as a modder's file has.
+inline Bytes NamedMapsFile() {
+  Bytes bytes(kHeaderMinimum + 300, 0);
+  std::copy(kMagic.begin(), kMagic.end(), bytes.begin());
+  for (std::size_t i = 0; i < kManyMaps; ++i) {
+    const std::string name = *EncodeGbk("地图" + std::to_string(i + 1));
+    const auto model = static_cast<std::uint16_t>(i + 1);
+    AppendRecordImage(bytes, {name, FolderText(model), model, 11, 48, static_cast<std::uint8_t>(i),
+                              static_cast<std::uint8_t>(i % 7)});
+  }
+  WriteEntryCount(bytes, static_cast<std::uint16_t>(kManyMaps));
+  return bytes;
+}
 
 }  // namespace tessaly::bench

@@ -10,21 +10,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Label(std::size_t position, const MapEntry& entry) {
-  return MapLabel(position, &entry.name);
-}
-
 // The key of a changed field in JSON: the import file's key, or the mode's name.
 std::string FieldKey(const FieldChange& change) {
   if (change.field == MapField::kModes) return std::string(kGameModes[change.mode].name);
   return std::string(ImportKey(change.field));
-}
-
-std::string ChangedFieldWord(const FieldChange& change) {
-  if (change.field == MapField::kModes) {
-    return "模式“" + std::string(kGameModes[change.mode].name) + "”";
-  }
-  return FieldWord(change.field);
 }
 
 Json FieldValue(const MapEntry& entry, const FieldChange& change) {
@@ -48,50 +37,11 @@ Json FieldValue(const MapEntry& entry, const FieldChange& change) {
   return nullptr;
 }
 
-std::string FieldText(const MapEntry& entry, const FieldChange& change) {
-  const Json value = FieldValue(entry, change);
-  if (value.is_string()) return "“" + ForMessage(value.get<std::string>(), kWholePath) + "”";
-  if (value.is_boolean()) return value.get<bool>() ? "是" : "否";
-  return value.dump();
-}
-
 Json MapJson(std::size_t position, const MapEntry& entry) {
   return Json{{"position", position}, {"name", entry.name}};
 }
 
 }  // namespace
-
-std::string DiffText(const Document& oldDoc, const Document& newDoc, const TableDiff& diff,
-                     bool headerDiffers) {
-  const MapTable& before = oldDoc.table;
-  const MapTable& after = newDoc.table;
-  std::string text;
-  for (const std::size_t p : diff.removed) {
-    text += "删除 " + Label(p, before.EntryAtRow(p - 1)) + "\n";
-  }
-  for (const std::size_t p : diff.added) {
-    text += "添加 " + Label(p, after.EntryAtRow(p - 1)) + "\n";
-  }
-  for (const MovedMap& m : diff.moved) {
-    text += "移动 " + Label(m.oldPosition, before.EntryAtRow(m.oldPosition - 1)) + " → 第" +
-            std::to_string(m.newPosition) + "个\n";
-  }
-  for (const ChangedMap& c : diff.changed) {
-    const MapEntry& was = before.EntryAtRow(c.oldPosition - 1);
-    const MapEntry& now = after.EntryAtRow(c.newPosition - 1);
-    text += "修改 " + Label(c.newPosition, was);
-    if (c.oldPosition != c.newPosition) text += "（原第" + std::to_string(c.oldPosition) + "个）";
-    text += "：";
-    for (std::size_t k = 0; k < c.fields.size(); ++k) {
-      if (k > 0) text += "，";
-      text += ChangedFieldWord(c.fields[k]) + " " + FieldText(was, c.fields[k]) + " → " +
-              FieldText(now, c.fields[k]);
-    }
-    text += "\n";
-  }
-  if (headerDiffers) text += "表头不同（第一个地图之前除条目数以外的字节）\n";
-  return text + DiffSummary(diff, headerDiffers) + "\n";
-}
 
 Json DiffJson(const Document& oldDoc, const Document& newDoc, const TableDiff& diff,
               bool headerDiffers) {

@@ -15,11 +15,7 @@
 
 namespace tessaly::cli {
 
-// One line per added, removed, moved and changed map, each changed map with
-// its fields ("修改 第3个地图“北门”：模型 5 → 6，模式“剧情” 是 → 否"), a line
-// when the header differs, and last the summary ("+1 −0 ~1", or "相同").
-[[nodiscard]] std::string DiffText(const Document& oldDoc, const Document& newDoc,
-                                   const TableDiff& diff, bool headerDiffers);
+// The text of diff is DiffText of session/messages.hpp.
 [[nodiscard]] nlohmann::ordered_json DiffJson(const Document& oldDoc, const Document& newDoc,
                                               const TableDiff& diff, bool headerDiffers);
 

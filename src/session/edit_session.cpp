@@ -167,7 +167,9 @@ void EditSession::KeepHistoryAcross(const std::vector<std::uint32_t>& shownBefor
   history_.Renumber(ids);
 }
 
-std::vector<BackupState> EditSession::Backups() const { return BackupsOf(doc_, env_); }
+std::unique_ptr<BackupReader> EditSession::ReadBackups() const {
+  return std::make_unique<BackupReader>(doc_, BackupFolders(env_));
+}
 
 RestoreOutcome EditSession::Restore(const BackupState& listed, Confirm& confirm) {
   BackupState backup = listed;

@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
 
 #include "resfile/result.hpp"
 #include "resfile/save.hpp"
+#include "session/backup_reader.hpp"
 #include "table/backup_list.hpp"
 #include "table/document.hpp"
 #include "table/edit.hpp"
@@ -142,8 +144,9 @@ class EditSession {
   // can still be undone, and the table then counts as modified again.
   [[nodiscard]] SaveOutcome Save(Confirm& confirm);
 
-  // The backups of the open file, newest first, compared with the table.
-  [[nodiscard]] std::vector<BackupState> Backups() const;
+  // A reader of the backups of the open file, newest first, compared with
+  // the table as it is now.
+  [[nodiscard]] std::unique_ptr<BackupReader> ReadBackups() const;
   // Puts the backup `listed` in place of the file, after asking (the file is
   // backed up first). A backup changed since it was listed is described and
   // asked about again; one without maps over a file with maps is asked about

@@ -11,6 +11,7 @@
 #include "interchange/error.hpp"
 #include "session/edit_session.hpp"
 #include "table/document.hpp"
+#include "table/table_diff.hpp"
 #include "table/table_error.hpp"
 
 namespace tessaly {
@@ -82,5 +83,17 @@ inline constexpr char kLeaveQuestion[] = "编辑区的修改还没有写入。�
                                            const InterruptedWrite& write);
 // A backup that changed after it was listed and no longer loads.
 [[nodiscard]] std::string ChangedBackupText(const BackupState& backup);
+
+inline constexpr std::size_t kAllDiffLines = static_cast<std::size_t>(-1);
+
+// The differences from `oldDoc` to `newDoc` as tessaly-cli's diff and the
+// backups window show them: one line per removed, added, moved and changed
+// map, each changed map with its fields ("修改 第3个地图“北门”：模型 5 → 6，
+// 模式“剧情” 是 → 否"), a line when the header differs, and last the summary
+// ("+1 −0 ~1", or "相同"). Past `mapLines` lines about maps, one line counts
+// the maps left out.
+[[nodiscard]] std::string DiffText(const Document& oldDoc, const Document& newDoc,
+                                   const TableDiff& diff, bool headerDiffers,
+                                   std::size_t mapLines = kAllDiffLines);
 
 }  // namespace tessaly

@@ -1,8 +1,33 @@
 #include "backup_list.hpp"
 
-#include "table/table_diff.hpp"
+#include <utility>
 
 namespace tessaly {
+
+BackupComparison CompareBackup(const Document& current, const TableIndex& now,
+                               const BackupFile& file) {
+  BackupComparison result;
+  BackupState& state = result.state;
+  state.file = file;
+  auto loaded = LoadDocument(file.path);
+  if (!loaded) {
+    state.error = loaded.error().kind == LoadError::Kind::kRefused ? std::string(kBackupNotResFile)
+                                                                   : loaded.error().message;
+    return result;
+  }
+  state.identity = loaded->identity;
+  result.diff = CompareTables(loaded->table, now);
+  const TableDiff& diff = result.diff;
+  state.maps = loaded->table.DisplayCount();
+  state.added = diff.added.size();
+  state.removed = diff.removed.size();
+  state.changed = diff.changed.size();
+  state.moved = diff.moved.size();
+  state.headerDiffers = HeaderDiffers(*loaded, current);
+  state.summary = DiffSummary(diff, state.headerDiffers);
+  result.backup = std::move(loaded).value();
+  return result;
+}
 
 std::vector<BackupState> DescribeBackups(const Document& current,
                                          const std::vector<BackupFile>& backups) {
@@ -10,24 +35,7 @@ std::vector<BackupState> DescribeBackups(const Document& current,
   std::vector<BackupState> states;
   states.reserve(backups.size());
   for (const BackupFile& file : backups) {
-    BackupState& state = states.emplace_back();
-    state.file = file;
-    const auto loaded = LoadDocument(file.path);
-    if (!loaded) {
-      state.error = loaded.error().kind == LoadError::Kind::kRefused
-                        ? std::string(kBackupNotResFile)
-                        : loaded.error().message;
-      continue;
-    }
-    state.identity = loaded->identity;
-    const TableDiff diff = CompareTables(loaded->table, now);
-    state.maps = loaded->table.DisplayCount();
-    state.added = diff.added.size();
-    state.removed = diff.removed.size();
-    state.changed = diff.changed.size();
-    state.moved = diff.moved.size();
-    state.headerDiffers = HeaderDiffers(*loaded, current);
-    state.summary = DiffSummary(diff, state.headerDiffers);
+    states.push_back(std::move(CompareBackup(current, now, file).state));
   }
   return states;
 }

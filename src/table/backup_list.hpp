@@ -12,6 +12,7 @@
 #include "resfile/backups.hpp"
 #include "resfile/save.hpp"
 #include "table/document.hpp"
+#include "table/table_diff.hpp"
 
 namespace tessaly {
 
@@ -32,6 +33,19 @@ struct BackupState {
   bool headerDiffers = false;
   std::string summary;  // DiffSummary: "+2 −1 ~3"
 };
+
+// One backup compared with the current table: its state, and when it loads,
+// the backup itself and its differences.
+struct BackupComparison {
+  BackupState state;
+  std::optional<Document> backup;
+  TableDiff diff;
+};
+
+// Loads the backup `file` and compares it with `current`, whose table `now`
+// indexes.
+[[nodiscard]] BackupComparison CompareBackup(const Document& current, const TableIndex& now,
+                                             const BackupFile& file);
 
 // Loads each backup once, one at a time, and compares its table with that of
 // `current` (a file as loaded, or a table being edited).

@@ -3,7 +3,7 @@
 namespace tessaly::ui {
 
 QString ShowFileDialog(Prompts& prompts, const QString& mode, const QString& title,
-                       const QString& defaultName, QWidget* parent) {
+                       const QString& defaultName, QWidget* parent, const QString& folder) {
   if (defaultName.size() > kMaxDefaultName) {
     prompts.Critical(QString::fromUtf8(kDialogFailedMessage), parent);
     return {};
@@ -12,6 +12,7 @@ QString ShowFileDialog(Prompts& prompts, const QString& mode, const QString& tit
   request.open = mode.compare(QStringLiteral("OPEN"), Qt::CaseInsensitive) == 0;
   request.title = title;
   request.defaultName = defaultName;
+  request.folder = folder;
   request.filter = QString::fromUtf8(kResFilter);
   if (!request.open) request.defaultSuffix = QStringLiteral("exe");
   const FileChoice choice = prompts.ChooseFile(request, parent);

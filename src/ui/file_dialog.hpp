@@ -20,8 +20,10 @@ inline constexpr int kMaxDefaultName = 255;
 // to a name without a suffix. Returns the chosen path, or "" when the user
 // cancels or the dialog fails. A failure other than the dialog's own (a default
 // name of more than kMaxDefaultName characters) is reported as "操作失败！"
-// with the critical icon.
+// with the critical icon. The dialog starts in `folder`, or in the working
+// folder when it is empty.
 [[nodiscard]] QString ShowFileDialog(Prompts& prompts, const QString& mode, const QString& title,
-                                     const QString& defaultName, QWidget* parent = nullptr);
+                                     const QString& defaultName, QWidget* parent = nullptr,
+                                     const QString& folder = {});
 
 }  // namespace tessaly::ui

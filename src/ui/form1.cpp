@@ -568,12 +568,9 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::BackupsPressed() {
   // A restore from the list shows another table in place of this one.
   if (!MayLeaveSelected()) return;
-  // Each backup is read and compared once; hundreds of large ones take seconds.
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::vector<BackupState> backups = session_.Backups();
-  QApplication::restoreOverrideCursor();
-  BackupsDialog dialog(std::move(backups), Utf8(PathToUtf8(session_.document().resPath.filename())),
-                       this);
+  // The dialog reads the backups off this thread, against the table as it is now.
+  BackupsDialog dialog(session_.ReadBackups(),
+                       Utf8(PathToUtf8(session_.document().resPath.filename())), this);
   // The list no longer holds once a backup is in place: the dialog closes.
   connect(&dialog, &BackupsDialog::RestoreRequested, this, [&](const BackupState& backup) {
     if (RestoreChosen(backup)) dialog.accept();
@@ -606,7 +603,7 @@ bool Form1::RestoreChosen(const BackupState& listed) {
 }
 
 void Form1::AboutClicked() {
-  Form2 about(this);
+  Form2 about(prompts_, this);
   about.exec();
 }
 

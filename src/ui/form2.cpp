@@ -7,8 +7,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QtGlobal>
+#include <initializer_list>
 #include <utility>
 
+#include "link_button.hpp"
+#include "prompts.hpp"
 #include "twips.hpp"
 #include "version.hpp"
 
@@ -26,6 +29,15 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
   return label;
 }
 
+LinkButton* MakeLink(QWidget* parent, const char* name, const QString& text,
+                     const QRect& geometry) {
+  auto* link = new LinkButton(text, parent);
+  link->setObjectName(QString::fromLatin1(name));
+  link->setGeometry(geometry);
+  link->setMouseTracking(true);
+  return link;
+}
+
 QString LinkCaption(const char* name) {
   return QStringLiteral("访问“%1”").arg(QString::fromUtf8(name));
 }
@@ -33,12 +45,11 @@ QString LinkCaption(const char* name) {
 }  // namespace
 
 LinkOpener DesktopLinkOpener() {
-  // The dialog shows no message of its own; a browser that cannot be started
-  // simply opens nothing.
-  return [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
-Form2::Form2(QWidget* parent, LinkOpener opener) : QDialog(parent), opener_(std::move(opener)) {
+Form2::Form2(Prompts& prompts, QWidget* parent, LinkOpener opener)
+    : QDialog(parent), prompts_(prompts), opener_(std::move(opener)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QString::fromUtf8(kAboutTitle));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -54,10 +65,16 @@ Form2::Form2(QWidget* parent, LinkOpener opener) : QDialog(parent), opener_(std:
                 Twips(240, 240, 5175, 255));
   creditLabel_ =
       MakeLabel(this, "Label2", QString::fromUtf8(kCreditLine), Twips(240, 600, 5175, 255));
-  siteLink_ = MakeLabel(this, "Label3", LinkCaption(kSiteName), Twips(240, 1080, 5175, 255));
-  forumLink_ = MakeLabel(this, "Label4", LinkCaption(kForumName), Twips(240, 1560, 5175, 255));
-  for (QLabel* label : {versionLabel_, creditLabel_, siteLink_, forumLink_})
+  siteLink_ = MakeLink(this, "Label3", LinkCaption(kSiteName), Twips(240, 1080, 5175, 255));
+  forumLink_ = MakeLink(this, "Label4", LinkCaption(kForumName), Twips(240, 1560, 5175, 255));
+  for (QWidget* label :
+       std::initializer_list<QWidget*>{versionLabel_, creditLabel_, siteLink_, forumLink_}) {
     label->installEventFilter(this);
+  }
+  // The keys press a link through its clicked signal; the mouse opens it in
+  // the filter, on the press.
+  connect(siteLink_, &LinkButton::clicked, this, [this] { OpenLink(kSiteUrl); });
+  connect(forumLink_, &LinkButton::clicked, this, [this] { OpenLink(kForumUrl); });
 
   okButton_ = new QPushButton(QStringLiteral("确认"), this);
   okButton_->setObjectName(QStringLiteral("Command1"));
@@ -87,8 +104,8 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress &&
       (watched == siteLink_ || watched == forumLink_)) {
     // The page opens on the press itself, and only for the left button.
-    if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && opener_) {
-      opener_(QUrl(QString::fromLatin1(watched == siteLink_ ? kSiteUrl : kForumUrl)));
+    if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      OpenLink(watched == siteLink_ ? kSiteUrl : kForumUrl);
     }
     return true;
   }
@@ -136,9 +153,14 @@ void Form2::SetHover(Hover hover) {
   ApplyLinkColors();
 }
 
+void Form2::OpenLink(const char* url) {
+  if (!opener_ || opener_(QUrl(QString::fromLatin1(url)))) return;
+  prompts_.Information(QString::fromUtf8(kNoBrowserMessage).arg(QString::fromLatin1(url)), this);
+}
+
 void Form2::ApplyLinkColors() {
   const QColor rest = RestColor();
-  auto paint = [](QLabel* label, const QColor& color) {
+  auto paint = [](QWidget* label, const QColor& color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);

@@ -10,8 +10,12 @@ class QPushButton;
 
 namespace tessaly::ui {
 
+class LinkButton;
+class Prompts;
+
 // Opens a web page; the real one hands the address to the default browser.
-using LinkOpener = std::function<void(const QUrl&)>;
+// False when nothing could open it.
+using LinkOpener = std::function<bool(const QUrl&)>;
 [[nodiscard]] LinkOpener DesktopLinkOpener();
 
 inline constexpr char kAboutTitle[] = "关于";
@@ -20,9 +24,12 @@ inline constexpr char kSiteName[] = "Tessaly 项目主页";
 inline constexpr char kSiteUrl[] = "https://tessaly.example.org/";
 inline constexpr char kForumName[] = "Tessaly 玩家论坛";
 inline constexpr char kForumUrl[] = "https://forum.tessaly.example.org/";
+// When no browser opens a link; %1 is its address.
+inline constexpr char kNoBrowserMessage[] = "无法打开浏览器。请在浏览器中访问：\n%1";
 
 // The About dialog: name and version, the credit line and two links that turn
-// blue under the pointer and open their page on a left press.
+// blue under the pointer and open their page on a left press, or on Enter or
+// Space when they have the focus. When no browser opens, a message says so.
 //
 // Hover marking has no leave handling on purpose: a move over the background,
 // Label1 or Label2 rests both links, a move over a link marks it and rests the
@@ -32,7 +39,8 @@ class Form2 : public QDialog {
   Q_OBJECT
 
  public:
-  explicit Form2(QWidget* parent = nullptr, LinkOpener opener = DesktopLinkOpener());
+  explicit Form2(Prompts& prompts, QWidget* parent = nullptr,
+                 LinkOpener opener = DesktopLinkOpener());
 
   // The colour of a link under the pointer: pure blue.
   [[nodiscard]] static QColor HoverColor() { return QColor(0, 0, 255); }
@@ -51,12 +59,14 @@ class Form2 : public QDialog {
 
   void SetHover(Hover hover);
   void ApplyLinkColors();
+  void OpenLink(const char* url);
 
+  Prompts& prompts_;
   LinkOpener opener_;
   QLabel* versionLabel_ = nullptr;
   QLabel* creditLabel_ = nullptr;
-  QLabel* siteLink_ = nullptr;
-  QLabel* forumLink_ = nullptr;
+  LinkButton* siteLink_ = nullptr;
+  LinkButton* forumLink_ = nullptr;
   QPushButton* okButton_ = nullptr;
   Hover hover_ = Hover::kNone;
 };

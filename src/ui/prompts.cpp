@@ -126,6 +126,7 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request, QW
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog->setDefaultSuffix(request.defaultSuffix);
   }
+  if (!request.folder.isEmpty()) dialog->setDirectory(request.folder);
   dialog->selectFile(request.defaultName);
   return dialog;
 }

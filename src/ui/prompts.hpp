@@ -52,6 +52,7 @@ struct FileDialogRequest {
   QString defaultName;    // shown in the name box
   QString filter;         // one name filter, "description(pattern)"
   QString defaultSuffix;  // added to a saved name without one; empty when opening
+  QString folder;         // where the dialog starts; empty: the working folder
 };
 
 // The answer of a file dialog: a chosen path, or nothing (cancelled or failed).

@@ -1,6 +1,7 @@
 #include "startup.hpp"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "file_dialog.hpp"
 #include "prompts_confirm.hpp"
@@ -20,8 +21,20 @@ std::filesystem::path PathFromQString(const QString& path) {
 #endif
 }
 
+QString PathToQString(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return QString::fromStdWString(path.wstring());
+#else
+  const std::string& bytes = path.native();
+  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+#endif
+}
+
 std::unique_ptr<Form1> StartEditor(Prompts& prompts, std::optional<std::filesystem::path> fileArg,
                                    const SaveEnvironment& saveEnv) {
+  // After a refused file the prompt comes back in that file's folder, where
+  // the user was.
+  QString folder;
   for (;;) {
     std::filesystem::path path;
     if (fileArg) {
@@ -30,10 +43,11 @@ std::unique_ptr<Form1> StartEditor(Prompts& prompts, std::optional<std::filesyst
     } else {
       const QString chosen =
           ShowFileDialog(prompts, QStringLiteral("open"), QString::fromUtf8(kOpenTitle),
-                         QString::fromUtf8(kDefaultResName));
+                         QString::fromUtf8(kDefaultResName), nullptr, folder);
       path = PathFromQString(chosen);
     }
     if (path.empty()) return nullptr;
+    folder = QFileInfo(PathToQString(path)).absolutePath();
     // The last save of this file was cut short while it wrote into the file:
     // the user restores the backup, or accepts the file as it is (the record
     // goes, so the question is not asked again).

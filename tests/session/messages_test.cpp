@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixture.hpp"
+#include "table/table_diff.hpp"
+
 namespace tessaly {
 namespace {
 
@@ -33,6 +36,40 @@ TEST(ErrorText, EditAreaTextsAndMapsOfAList) {
       {{.kind = K::kCountOutOfRange, .count = -1}, "条目数-1超出0 - 65535，无法保存！"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorText(c.error), c.text);
+}
+
+// Past its limit of lines about maps, DiffText counts the maps it leaves out
+// and still ends with the header line and the summary.
+TEST(DiffText, CountsTheMapsPastItsLimit) {
+  const test::TempDir dir;
+  // Every map with a name and a model of its own: none is like another.
+  std::uint16_t model = 0;
+  const auto load = [&](const char* name, std::initializer_list<const char*> maps, int filler) {
+    test::ResBuilder builder;
+    builder.Filler(static_cast<std::size_t>(filler));
+    for (const char* map : maps) builder.Record({.nameBytes = map, .model = ++model});
+    return LoadDocument(dir.Write(name, builder.CountFromRecords().bytes())).value();
+  };
+  const Document before = load("old.res", {"a", "b"}, 8);
+  const Document after = load("new.res", {"c", "d", "e"}, 9);
+  const TableDiff diff = CompareTables(before.table, after.table);
+  const std::string lines =
+      "删除 第1个地图“a”\n删除 第2个地图“b”\n添加 第1个地图“c”\n添加 第2个地图“d”\n";
+  const std::string last = "添加 第3个地图“e”\n";
+  const std::string end = "表头不同（第一个地图之前除条目数以外的字节）\n+3 −2 ~0 表头不同\n";
+  const struct {
+    std::size_t limit;
+    std::string text;
+  } cases[] = {
+      {kAllDiffLines, lines + last + end},
+      {5, lines + last + end},
+      {4, lines + "……另有1个地图的差异没有列出\n" + end},
+      {0, "……另有5个地图的差异没有列出\n" + end},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DiffText(before, after, diff, HeaderDiffers(before, after), c.limit), c.text)
+        << c.limit;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // mouse moves reach whatever widget lies under the pointer, as real ones do.
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include <QAccessible>
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
@@ -11,10 +12,12 @@
 #include <QTest>
 #include <memory>
 
+#include "fake_prompts.hpp"
 #include "ui/form2.hpp"
 #include "version.hpp"
 
 using tessaly::ui::Form2;
+using tessaly::ui::test::FakePrompts;
 
 class Form2Test : public QObject {
   Q_OBJECT
@@ -31,11 +34,17 @@ class Form2Test : public QObject {
   void keysAndButton_data();
   void keysAndButton();
   void reopeningRestsTheLinks();
+  void keysOpenTheFocusedLink_data();
+  void keysOpenTheFocusedLink();
+  void linksHaveTheRoleOfALink();
+  void noBrowserIsSaid();
 
  private:
   void Open();
+  Form2* MakeDialog();
   QWidget* Find(const QString& name) const;
-  QLabel* Label(const char* name) const { return dialog_->findChild<QLabel*>(name); }
+  QWidget* Label(const char* name) const { return dialog_->findChild<QWidget*>(name); }
+  QString Text(const char* name) const { return Label(name)->property("text").toString(); }
   QColor Color(const char* name) const {
     return Label(name)->palette().color(QPalette::WindowText);
   }
@@ -44,6 +53,8 @@ class Form2Test : public QObject {
   std::unique_ptr<QWidget> main_;
   Form2* dialog_ = nullptr;  // owned by main_
   QList<QUrl> opened_;
+  bool browserOpens_ = true;
+  FakePrompts prompts_;
 };
 
 void Form2Test::init() {
@@ -58,7 +69,16 @@ void Form2Test::init() {
   // where the pointer already is counts as no move at all.
   QTest::mouseMove(main_.get(), QPoint(main_->width() - 5, main_->height() - 5));
   opened_.clear();
-  dialog_ = new Form2(main_.get(), [this](const QUrl& url) { opened_.append(url); });
+  browserOpens_ = true;
+  prompts_.messages.clear();
+  dialog_ = MakeDialog();
+}
+
+Form2* Form2Test::MakeDialog() {
+  return new Form2(prompts_, main_.get(), [this](const QUrl& url) {
+    opened_.append(url);
+    return browserOpens_;
+  });
 }
 
 void Form2Test::cleanup() {
@@ -120,11 +140,10 @@ void Form2Test::opensAsTheDesignedWindow() {
   QVERIFY(!command1->autoDefault());
   QCOMPARE(QApplication::focusWidget(), command1);
 
-  QCOMPARE(Label("Label1")->text(),
-           QStringLiteral("Tessaly ") + QString::fromUtf8(tessaly::kVersion));
-  QCOMPARE(Label("Label2")->text(), QStringLiteral("BY Tessaly 开发组"));
-  QCOMPARE(Label("Label3")->text(), QStringLiteral("访问“Tessaly 项目主页”"));
-  QCOMPARE(Label("Label4")->text(), QStringLiteral("访问“Tessaly 玩家论坛”"));
+  QCOMPARE(Text("Label1"), QStringLiteral("Tessaly ") + QString::fromUtf8(tessaly::kVersion));
+  QCOMPARE(Text("Label2"), QStringLiteral("BY Tessaly 开发组"));
+  QCOMPARE(Text("Label3"), QStringLiteral("访问“Tessaly 项目主页”"));
+  QCOMPARE(Text("Label4"), QStringLiteral("访问“Tessaly 玩家论坛”"));
   QCOMPARE(Label("Label3")->geometry(), QRect(16, 72, 345, 17));
   QCOMPARE(command1->geometry(), QRect(136, 136, 105, 33));
   // Links are marked by colour alone.
@@ -232,9 +251,59 @@ void Form2Test::reopeningRestsTheLinks() {
   QCOMPARE(Color("Label4"), rest);
   QCOMPARE(QApplication::focusWidget(), Find("Command1"));
   delete dialog_;
-  dialog_ = new Form2(main_.get(), [this](const QUrl& url) { opened_.append(url); });
+  dialog_ = MakeDialog();
   Open();
   QCOMPARE(Color("Label3"), rest);
+}
+
+void Form2Test::keysOpenTheFocusedLink_data() {
+  QTest::addColumn<QString>("link");
+  QTest::addColumn<Qt::Key>("key");
+  QTest::addColumn<QString>("url");
+
+  QTest::newRow("Enter on site") << "Label3" << Qt::Key_Return << "https://tessaly.example.org/";
+  QTest::newRow("Space on forum") << "Label4" << Qt::Key_Space
+                                  << "https://forum.tessaly.example.org/";
+  QTest::newRow("keypad Enter on forum")
+      << "Label4" << Qt::Key_Enter << "https://forum.tessaly.example.org/";
+  QTest::newRow("a letter on site") << "Label3" << Qt::Key_A << "";
+}
+
+// The links come before "确认" in the Tab order and open on Enter or Space.
+void Form2Test::keysOpenTheFocusedLink() {
+  QFETCH(QString, link);
+  QFETCH(Qt::Key, key);
+  QFETCH(QString, url);
+  Open();
+  QTest::keyClick(Find("Command1"), Qt::Key_Tab);
+  if (link == "Label4") QTest::keyClick(Find("Label3"), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), Find(link));
+  QTest::keyClick(Find(link), key);
+  QCOMPARE(opened_, url.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(url)});
+  QVERIFY(dialog_->isVisible());
+}
+
+void Form2Test::linksHaveTheRoleOfALink() {
+  Open();
+  QAccessibleInterface* link = QAccessible::queryAccessibleInterface(Find("Label3"));
+  QVERIFY(link != nullptr);
+  QCOMPARE(link->role(), QAccessible::Link);
+  QCOMPARE(link->text(QAccessible::Name), QStringLiteral("访问“Tessaly 项目主页”"));
+  QVERIFY(link->state().focusable);
+  QAccessibleActionInterface* actions = link->actionInterface();
+  QVERIFY(actions != nullptr);
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  QCOMPARE(opened_, QList<QUrl>{QUrl("https://tessaly.example.org/")});
+}
+
+void Form2Test::noBrowserIsSaid() {
+  browserOpens_ = false;
+  Open();
+  QWidget* forum = Find("Label4");
+  QTest::mousePress(forum, Qt::LeftButton, {}, forum->rect().center());
+  QCOMPARE(prompts_.texts(),
+           QStringList{"无法打开浏览器。请在浏览器中访问：\nhttps://forum.tessaly.example.org/"});
+  QVERIFY(dialog_->isVisible());
 }
 
 QTEST_MAIN(Form2Test)

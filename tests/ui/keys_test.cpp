@@ -248,23 +248,20 @@ class KeysTest : public QObject {
         << tessaly::PathToUtf8(tessaly::OriginPath(ed.resPath)) << "\n";
     Activate(ed);
     QStringList row;
-    bool restoreBeforeChoice = true;
     ed.prompts.yesNo = {true, true};
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<BackupsDialog*>(QApplication::activeModalWidget());
       QVERIFY(dialog != nullptr);
       auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("BackupList"));
       auto* restore = dialog->findChild<QPushButton*>(QStringLiteral("恢复"));
-      for (int column = 0; column < 3; ++column) row.append(list->topLevelItem(0)->text(column));
-      restoreBeforeChoice = restore->isEnabled();
-      list->setCurrentItem(list->topLevelItem(0));
+      QVERIFY(QTest::qWaitFor([&] { return dialog->ReadingDone(); }));
+      for (int column = 0; column < 4; ++column) row.append(list->topLevelItem(0)->text(column));
       (void)ed.dir.Write("program/[20190719140509备份]Meteor.res", backup);
       QTest::mouseClick(restore, Qt::LeftButton);
       if (dialog->isVisible()) dialog->reject();
     });
     Press(Qt::Key_H, Qt::ControlModifier);
-    QCOMPARE(row, QStringList({"2019-07-19 14:05:09", "1", "+2 −0 ~1"}));
-    QVERIFY(!restoreBeforeChoice);
+    QCOMPARE(row, QStringList({"2019-07-19 14:05:09", "保存", "1", "+2 −0 ~1"}));
     QCOMPARE(ed.prompts.questions.size(), 2);
     QVERIFY(
         ed.prompts.questions[1].contains(QString::fromStdU16String(path.filename().u16string())));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QListView>
 #include <QTest>
@@ -65,7 +66,8 @@ class StartupTest : public QObject {
 
     TempDir dir;
     const auto good = dir.Write("Meteor.res", ResWithNames({"甲", "乙"}));
-    const auto refused = dir.Write("other.res", {'n', 'o', 't', ' ', 'r', 'e', 's'});
+    (void)dir.Folder("elsewhere");
+    const auto refused = dir.Write("elsewhere/other.res", {'n', 'o', 't', ' ', 'r', 'e', 's'});
     std::filesystem::create_directories(dir.path() / "folder.res");
     const auto pathOf = [&](const QString& kind) -> QString {
       if (kind == "good") return Q(good);
@@ -92,7 +94,12 @@ class StartupTest : public QObject {
 
     QCOMPARE(form != nullptr, windowShown);
     QCOMPARE(static_cast<int>(fake.requests.size()), prompts);
-    for (const FileDialogRequest& request : fake.requests) {
+    for (std::size_t k = 0; k < fake.requests.size(); ++k) {
+      const FileDialogRequest& request = fake.requests[k];
+      // A prompt after a refused file starts in that file's folder.
+      const QString tried = k == 0 ? argument : answers[static_cast<int>(k) - 1];
+      QCOMPARE(request.folder,
+               tried.isEmpty() ? QString() : QFileInfo(pathOf(tried)).absolutePath());
       QVERIFY(request.open);
       QCOMPARE(request.title, QStringLiteral("打开文件"));
       QCOMPARE(request.defaultName, QStringLiteral("Meteor.res"));
@@ -250,10 +257,13 @@ class StartupTest : public QObject {
     (void)dir.Write("Meteor.res", {1});
     (void)dir.Write("BIG.RES", {1});
     (void)dir.Write("notes.txt", {1});
-    FileDialogRequest request{true, QStringLiteral("打开文件"), QStringLiteral("Meteor.res"),
-                              QStringLiteral("RES文件(*.RES)"), QString()};
+    FileDialogRequest request{true,
+                              QStringLiteral("打开文件"),
+                              QStringLiteral("Meteor.res"),
+                              QStringLiteral("RES文件(*.RES)"),
+                              QString(),
+                              Q(dir.path())};
     const auto dialog = MakeFileDialog(request, nullptr);
-    dialog->setDirectory(Q(dir.path()));
     dialog->show();
     auto* model = dialog->findChild<QFileSystemModel*>();
     QVERIFY(model != nullptr);
