@@ -8,12 +8,14 @@
 
 #include "cli/interchange.hpp"
 #include "cli/reports.hpp"
+#include "resfile/interrupted_write.hpp"
 #include "resfile/io_reason.hpp"
 #include "resfile/loader.hpp"
+#include "resfile/restore.hpp"
 #include "resfile/text_path.hpp"
+#include "session/messages.hpp"
 #include "table/apply_maps.hpp"
 #include "table/backup_list.hpp"
-#include "session/messages.hpp"
 #include "version.hpp"
 
 namespace tessaly::cli {

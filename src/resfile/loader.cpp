@@ -13,17 +13,6 @@
 #include "platform.hpp"
 #include "text_path.hpp"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace tessaly {
 namespace {
 
@@ -85,32 +74,15 @@ ScanResult ScanResBytes(std::span<const std::uint8_t> data, std::size_t from) {
 
 namespace {
 
-// A descriptor for reading the file at `path`, or -1.
-int OpenForReading(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
-#else
-  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-#endif
-}
-
 // A file open for reading.
 class OpenFile {
  public:
-  explicit OpenFile(const std::filesystem::path& path) : fd_(OpenForReading(path)) {}
+  explicit OpenFile(const std::filesystem::path& path) : fd_(platform::OpenForReading(path)) {}
   [[nodiscard]] int fd() const { return fd_.get(); }
 
   // Up to `size` bytes; -1 on failure.
   [[nodiscard]] std::int64_t Read(std::uint8_t* into, std::size_t size) const {
-    const std::size_t chunk = std::min<std::size_t>(size, std::size_t{1} << 30);
-    for (;;) {
-#ifdef _WIN32
-      const auto n = _read(fd(), into, static_cast<unsigned>(chunk));
-#else
-      const auto n = ::read(fd(), into, chunk);
-#endif
-      if (n >= 0 || errno != EINTR) return n;
-    }
+    return platform::ReadSome(fd(), into, std::min<std::size_t>(size, std::size_t{1} << 30));
   }
 
  private:
@@ -124,37 +96,15 @@ Result<std::uint64_t, std::string> OpenOrdinary(const OpenFile& file,
                                                 const std::filesystem::path& path,
                                                 FileIdentity* identity) {
   if (file.fd() < 0) return Fail(ReadFailureMessage(path, ReasonForErrno(errno)));
-#ifdef _WIN32
-  struct _stat64 st {};
-  if (_fstat64(file.fd(), &st) != 0) return Fail(ReadFailureMessage(path, ReasonForErrno(errno)));
-  const bool regular = (st.st_mode & _S_IFMT) == _S_IFREG;
-  const bool folder = (st.st_mode & _S_IFMT) == _S_IFDIR;
-#else
-  struct stat st {};
-  if (::fstat(file.fd(), &st) != 0) return Fail(ReadFailureMessage(path, ReasonForErrno(errno)));
-  const bool regular = S_ISREG(st.st_mode);
-  const bool folder = S_ISDIR(st.st_mode);
-#endif
+  const auto kind = platform::KindOfDescriptor(file.fd());
+  if (!kind) return Fail(ReadFailureMessage(path, ReasonForErrno(errno)));
+  const bool regular = kind->regular;
+  const bool folder = kind->folder;
   if (folder) return Fail(ReadFailureMessage(path, ReasonForErrno(EISDIR)));
   if (!regular) return Fail(ReadFailureMessage(path, kReasonNotRegular));
   if (identity != nullptr)
     *identity = platform::IdentityOfDescriptor(file.fd()).value_or(FileIdentity{});
-  return static_cast<std::uint64_t>(st.st_size);
-}
-
-// Asks for large pages under a large buffer not yet touched: faulting a
-// 200 MB file in with 4 KiB pages costs more than reading it (and freeing it
-// again a good part of that).
-void PreferLargePages(std::uint8_t* data, std::size_t size) {
-#ifdef __linux__
-  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-  const auto start = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLarge - 1);
-  if (end > start) (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)size;
-#endif
+  return kind->size;
 }
 
 // Reads `size` bytes from the start of an open file, or up to its end when
@@ -180,7 +130,7 @@ Result<std::vector<std::uint8_t>, std::string> ReadRest(const OpenFile& file,
   std::vector<std::uint8_t> bytes;
   try {
     bytes.reserve(static_cast<std::size_t>(size) + spare);
-    PreferLargePages(bytes.data(), bytes.capacity());
+    platform::PreferLargePages(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
     return Fail(ReadFailureMessage(path, kReasonOutOfMemory));

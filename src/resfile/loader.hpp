@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_identity.hpp"
 #include "result.hpp"
 
 namespace tessaly {
@@ -40,21 +41,6 @@ struct ScanResult {
   std::int64_t extraCount = 0;             // entryCount minus the records found
   std::vector<MapRecord> records;
 };
-
-// Which file a path led to and in what state: on Linux the device, inode,
-// size and modification time in nanoseconds; on Windows the volume serial
-// number, file index, size and last-write time. Equal identities mean the same
-// file, unchanged.
-struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-  std::uint64_t size = 0;
-  std::int64_t modified = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
-// The bytes of a file to write, as pieces written one after the other.
-using Pieces = std::span<const std::span<const std::uint8_t>>;
 
 // A loaded file: its path and bytes (ResPath, ResBytes), the scan, and the
 // identity of the file the bytes were read from.

@@ -5,16 +5,22 @@
 #include <aclapi.h>
 #include <io.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "io_reason.hpp"
 #include "owned.hpp"
 #include "platform.hpp"
-#include "save.hpp"
 #include "temp_names.hpp"
 #include "text_path.hpp"
+#include "utf8.hpp"
 
 namespace fs = std::filesystem;
 
@@ -455,6 +461,64 @@ bool IsRunning(const ProcessStamp& process) {
   const std::uint64_t started = h.ok() ? CreationTime(h.get()) : 0;
   return process.started == 0 || started == 0 || started == process.started;
 }
+
+int OpenForReading(const fs::path& path) { return _wopen(path.c_str(), _O_RDONLY | _O_BINARY); }
+
+std::int64_t ReadSome(int fd, std::uint8_t* into, std::size_t size) {
+  const std::size_t chunk = std::min<std::size_t>(size, std::size_t{1} << 30);
+  for (;;) {
+    const auto n = _read(fd, into, static_cast<unsigned>(chunk));
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+std::optional<OpenFileKind> KindOfDescriptor(int fd) {
+  struct _stat64 st {};
+  if (_fstat64(fd, &st) != 0) return std::nullopt;
+  return OpenFileKind{(st.st_mode & _S_IFMT) == _S_IFREG, (st.st_mode & _S_IFMT) == _S_IFDIR,
+                      static_cast<std::uint64_t>(st.st_size)};
+}
+
+void PreferLargePages(std::uint8_t*, std::size_t) {}
+
+std::size_t FileNameLength(std::string_view utf8) {
+  std::size_t units = 0;
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (!IsUtf8Continuation(b)) units += Utf8SequenceLength(b) == 4 ? 2 : 1;
+  }
+  return std::max(units, utf8.size());
+}
+
+std::string FileNameKey(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+  return name;
+}
+
+std::tm LocalTime(std::time_t when) {
+  std::tm local{};
+  localtime_s(&local, &when);
+  return local;
+}
+
+fs::path ProgramFolder() {
+  std::wstring buffer(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  buffer.resize(n);
+  return fs::path(buffer).parent_path();
+}
+
+fs::path UserBackupFolder() {
+  if (const wchar_t* local = _wgetenv(L"LOCALAPPDATA"); local != nullptr && *local != 0) {
+    return fs::path(local) / "tessaly" / "backups";
+  }
+  return PrivateTempFolder() / "backups";
+}
+
+// Windows has no runtime folder of the user's; lock files go to the user's
+// backup folder.
+fs::path RuntimeLockFolder() { return {}; }
 
 }  // namespace platform
 

@@ -1,68 +1,18 @@
 #include "save.hpp"
 
-#include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <cstdlib>
-
+#include "backup_names.hpp"
 #include "backups.hpp"
-#include "decimal.hpp"
+#include "interrupted_write.hpp"
 #include "io_reason.hpp"
 #include "loader.hpp"
 #include "platform.hpp"
 #include "temp_names.hpp"
 #include "text_path.hpp"
-#include "utf8.hpp"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
 namespace tessaly {
 namespace {
-
-class RealClock final : public Clock {
- public:
-  std::tm LocalNow() override {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return local;
-  }
-};
-
-// How long a name is to the file system: its UTF-8 bytes on Linux; on
-// Windows the larger of its UTF-16 units (what NTFS counts) and its UTF-8
-// bytes (what the Linux file system under Wine counts).
-std::size_t NameLength(std::string_view utf8) {
-#ifdef _WIN32
-  std::size_t units = 0;
-  for (const char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    if (!IsUtf8Continuation(b)) units += Utf8SequenceLength(b) == 4 ? 2 : 1;
-  }
-  return std::max(units, utf8.size());
-#else
-  return utf8.size();
-#endif
-}
-
-// `text` without its last character (a whole UTF-8 sequence).
-void DropLastCharacter(std::string& text) {
-  while (!text.empty()) {
-    const auto b = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    if (!IsUtf8Continuation(b)) break;
-  }
-}
 
 // Copies the file into the first backup name of the folder that is still free:
 // taken names are passed over before anything is copied, and a name taken
@@ -92,10 +42,6 @@ Result<fs::path, IoError> CopyToFreeBackupName(FileSystem& files, const fs::path
   return Fail(last);
 }
 
-fs::path LockFilesFolder(const SaveEnvironment& env) {
-  return env.lockFolder.empty() ? env.userBackupFolder / ".locks" : env.lockFolder;
-}
-
 // Renaming a new file over the old one would hand the file to this user, or
 // split it from its other hard links: then the content goes into the file
 // itself, once the backup is safe.
@@ -118,186 +64,7 @@ Failure<SaveFailure> Changed(const fs::path& resPath, const char* what) {
                           PathForMessage(resPath) + ": " + what, kReasonChanged});
 }
 
-// The record of a write in place: which file, which backup holds its old
-// bytes, which process writes. One small text file per file (named by the
-// file's volume and index, so every hard link of it finds the same record),
-// with a value per line, bytes that could break a line written as %XX.
-constexpr std::string_view kRecordTitle =
-    "Tessaly: a write into this file has not finished while this record exists";
-
-fs::path RecordPath(const fs::path& folder, const FileIdentity& file) {
-  return folder / ("tessaly-interrupted-" + std::to_string(file.volume) + "-" +
-                   std::to_string(file.index) + ".txt");
-}
-
-// A writer of process 0 is none: the record of a write that failed and could
-// not be undone, which stands while its process lives on (an editor stays open).
-std::string RecordText(const fs::path& file, const fs::path& backup,
-                       const platform::ProcessStamp& writer) {
-  return std::string(kRecordTitle) + "\nfile=" + EscapeLineText(PathToUtf8(file)) +
-         "\nbackup=" + EscapeLineText(PathToUtf8(backup)) +
-         "\nprocess=" + std::to_string(writer.id) + " " + std::to_string(writer.started) + "\n";
-}
-
-struct Record {
-  InterruptedWrite write;
-  platform::ProcessStamp writer;
-  std::uint64_t backupSize = 0;  // when the backup exists
-};
-
-std::optional<Record> ParseRecord(std::string_view text) {
-  Record record;
-  bool file = false;
-  bool backup = false;
-  bool process = false;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (line.starts_with("file=")) {
-      record.write.file = PathFromUtf8(UnescapeLineText(line.substr(5)));
-      file = true;
-    } else if (line.starts_with("backup=")) {
-      record.write.backup = PathFromUtf8(UnescapeLineText(line.substr(7)));
-      backup = true;
-    } else if (line.starts_with("process=")) {
-      const std::string_view numbers = line.substr(8);
-      const std::size_t blank = std::min(numbers.find(' '), numbers.size());
-      const auto id = ParseDecimal(numbers.substr(0, blank));
-      record.writer.id = id.value_or(0);
-      record.writer.started =
-          ParseDecimal(numbers.substr(std::min(blank + 1, numbers.size()))).value_or(0);
-      process = id.has_value();
-    }
-  }
-  if (!file || !backup || !process) return std::nullopt;
-  return record;
-}
-
-// Puts the record in place, flushed, replacing an older one of the same file.
-IoStatus WriteRecord(FileSystem& files, const fs::path& folder, const fs::path& record,
-                     const std::string& text) {
-  if (IoStatus made = files.CreatePrivateFolder(folder); !made) return made;
-  files.RemoveStrays(folder);
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                            text.size());
-  const std::span<const std::uint8_t> pieces[] = {bytes};
-  const fs::path temp = folder / TempFileName(platform::CurrentProcess().id);
-  if (IoStatus written = files.WriteNew(temp, pieces, std::nullopt, nullptr); !written) {
-    return written;
-  }
-  if (IoStatus renamed = files.Rename(temp, record); !renamed) {
-    files.Remove(temp);
-    return renamed;
-  }
-  return {};
-}
-
-// The record of the file with `identity`, when the record folder and the
-// record are the user's own and the path the record names still leads to
-// that file: a record of a file since deleted says nothing of a new file
-// that was given its number.
-std::optional<Record> FindRecord(const SaveEnvironment& env, const FileIdentity& identity) {
-  if (!platform::IsPrivateFolder(env.userBackupFolder)) return std::nullopt;
-  const fs::path path = RecordPath(env.userBackupFolder, identity);
-  const auto text = platform::ReadOwnFile(path, 1U << 16);
-  if (!text) return std::nullopt;
-  auto record = ParseRecord(*text);
-  if (!record) return std::nullopt;
-  const auto named = env.fs.Inspect(record->write.file);
-  if (!named || named->kind != PathState::Kind::kRegularFile ||
-      named->identity.volume != identity.volume || named->identity.index != identity.index) {
-    return std::nullopt;
-  }
-  record->write.record = path;
-  const auto kept = env.fs.Inspect(record->write.backup);
-  record->write.backupExists = kept && kept->kind == PathState::Kind::kRegularFile;
-  if (record->write.backupExists) record->backupSize = kept->identity.size;
-  return record;
-}
-
 }  // namespace
-
-Clock& SystemClock() {
-  static RealClock instance;
-  return instance;
-}
-
-fs::path ProgramFolder() {
-#ifdef _WIN32
-  std::wstring buffer(32768, L'\0');
-  const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-  buffer.resize(n);
-  return fs::path(buffer).parent_path();
-#else
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return fs::current_path(ec);
-  return exe.parent_path();
-#endif
-}
-
-fs::path UserBackupFolder() {
-#ifdef _WIN32
-  if (const wchar_t* local = _wgetenv(L"LOCALAPPDATA"); local != nullptr && *local != 0) {
-    return fs::path(local) / "tessaly" / "backups";
-  }
-  return platform::PrivateTempFolder() / "backups";
-#else
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
-    return fs::path(data) / "tessaly" / "backups";
-  }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
-    return fs::path(home) / ".local" / "share" / "tessaly" / "backups";
-  }
-  // No home (a service, cron): a folder of this user's alone, never one that
-  // all users share; saving refuses it when another user has taken its name.
-  return platform::PrivateTempFolder() / "backups";
-#endif
-}
-
-SaveEnvironment DefaultSaveEnvironment() {
-  fs::path locks;
-#ifndef _WIN32
-  // Only the user's own runtime folder, 0700 as it is meant to be: in a
-  // folder others may write, a lock file planted by another user would stop
-  // every save.
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-      runtime != nullptr && *runtime == '/' && platform::IsPrivateFolder(runtime, true)) {
-    locks = fs::path(runtime) / "tessaly";
-  }
-#endif
-  return SaveEnvironment{RealFileSystem(), SystemClock(), ProgramFolder(), UserBackupFolder(),
-                         locks};
-}
-
-std::string TimeStamp(const std::tm& local) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return buffer;
-}
-
-std::string BackupName(const std::string& stamp, int k, const fs::path& fileName) {
-  std::string prefix = "[" + stamp;
-  if (k >= 2) prefix += "-" + std::to_string(k);
-  prefix += "备份]";
-  std::string name = PathToUtf8(fileName);
-  if (NameLength(prefix) + NameLength(name) <= kMaxFileNameLength) return prefix + name;
-  // Too long for the folder: shorten the name before its extension, so the
-  // backup still opens with the same program.
-  std::string extension;
-  if (const auto dot = name.rfind('.');
-      dot != std::string::npos && dot > 0 && name.size() - dot <= 16) {
-    extension = name.substr(dot);
-    name.resize(dot);
-  }
-  while (!name.empty() &&
-         NameLength(prefix) + NameLength(name) + NameLength(extension) > kMaxFileNameLength) {
-    DropLastCharacter(name);
-  }
-  return prefix + name + extension;
-}
 
 std::string FileInUseMessage(const fs::path& resPath) {
   return "无法操作“" + ForMessage(PathToUtf8(resPath.filename())) + "”文件！请确认文件是否被占用！";
@@ -481,14 +248,10 @@ Result<SaveReport, SaveFailure> WriteWithBackup(const SaveEnvironment& env, cons
   // file whose earlier write was cut short holds damaged bytes, and so does
   // the backup just made of it: the record goes on naming the backup of the
   // last good bytes.
-  fs::path goodBackup = *backup;
-  if (const auto earlier = FindRecord(env, state->identity);
-      earlier && earlier->write.backupExists) {
-    goodBackup = earlier->write.backup;
-  }
+  const fs::path goodBackup = LastGoodBackup(env, state->identity).value_or(*backup);
   const fs::path origin = OriginPath(*target);
-  if (IoStatus recorded = WriteRecord(files, env.userBackupFolder, record,
-                                      RecordText(origin, goodBackup, platform::CurrentProcess()));
+  if (IoStatus recorded = WriteRecord(files, env.userBackupFolder, record, origin, goodBackup,
+                                      platform::CurrentProcess());
       !recorded) {
     IoError error = recorded.error();
     error.reason = "无法在“" + PathForMessage(env.userBackupFolder) + "”中记录这次保存（" +
@@ -507,132 +270,13 @@ Result<SaveReport, SaveFailure> WriteWithBackup(const SaveEnvironment& env, cons
     }
     // The record stays, without a writer, so that every load of the file says
     // what happened, even while this process lives on.
-    (void)WriteRecord(files, env.userBackupFolder, record, RecordText(origin, goodBackup, {}));
+    (void)WriteRecord(files, env.userBackupFolder, record, origin, goodBackup, {});
     return Fail(SaveFailure{SaveFailure::Kind::kDamaged, FileInUseMessage(resPath),
                             written.error().detail,
                             written.error().reason + "；文件可能已损坏，原文件的备份在“" +
                                 PathForMessage(goodBackup, kWholePath) + "”"});
   }
   return saved();
-}
-
-std::optional<InterruptedWrite> FindInterruptedWrite(const SaveEnvironment& env,
-                                                     const fs::path& path) {
-  const auto state = env.fs.Inspect(path);
-  if (!state || state->kind != PathState::Kind::kRegularFile) return std::nullopt;
-  const auto record = FindRecord(env, state->identity);
-  if (!record || platform::IsRunning(record->writer)) return std::nullopt;
-  // A file that holds its backup's bytes again (put back by hand) is whole.
-  if (record->write.backupExists && record->backupSize == state->identity.size) {
-    if (const auto old = ReadWholeFile(record->write.backup)) {
-      const std::span<const std::uint8_t> pieces[] = {*old};
-      if (const auto same = ReadBack(path, pieces); same && *same) {
-        env.fs.Remove(record->write.record);
-        return std::nullopt;
-      }
-    }
-  }
-  return record->write;
-}
-
-void AcceptInterruptedWrite(const SaveEnvironment& env, const InterruptedWrite& write) {
-  env.fs.Remove(write.record);
-}
-
-std::string InterruptedWriteMessage(const InterruptedWrite& write) {
-  std::string text = "文件“" + ForMessage(PathToUtf8(write.file.filename())) +
-                     "”上次保存时被中断，可能只写入了一部分。\n保存前的内容在备份“" +
-                     PathForMessage(write.backup, kWholePath) + "”中";
-  text += write.backupExists ? "。" : "，但这个备份已不存在。";
-  return text + "\n中断记录：“" + PathForMessage(write.record, kWholePath) + "”";
-}
-
-namespace {
-
-Failure<RestoreFailure> RestoreRefused(RestoreFailure::Kind kind, std::string message) {
-  return Fail(RestoreFailure{kind, std::nullopt, std::move(message)});
-}
-
-// The maps a file holds, when it loads as a Meteor.res.
-std::size_t MapCount(const LoadedFile& loaded) { return loaded.scan.records.size(); }
-
-}  // namespace
-
-Result<RestoreReport, RestoreFailure> RestoreBackup(const SaveEnvironment& env,
-                                                    const fs::path& file, const fs::path& backup,
-                                                    const RestoreOptions& options) {
-  using Kind = RestoreFailure::Kind;
-  const std::string fileText = PathForMessage(file);
-  const std::string backupText = PathForMessage(backup);
-  const auto state = env.fs.Inspect(file);
-  if (state && state->kind == PathState::Kind::kOther) {
-    std::error_code ec;
-    return RestoreRefused(Kind::kFileNotRegular,
-                          "“" + fileText +
-                              (std::filesystem::is_directory(file, ec)
-                                   ? "”是一个文件夹，不是Meteor.res文件，不能恢复到这里"
-                                   : "”不是普通文件（可能是管道或设备），不能恢复到这里"));
-  }
-  // The two paths the other way round would write the backup's file over
-  // the backup: the file named first is a backup of the second's file, the
-  // second no backup at all.
-  const bool fileIsBackup =
-      OriginOfBackup(file) || ParseBackupName(PathToUtf8(file.filename()), backup.filename());
-  const bool backupIsBackup = OriginOfBackup(backup) || LooksLikeBackupName(backup.filename());
-  if (fileIsBackup && !backupIsBackup) {
-    return RestoreRefused(Kind::kSwapped, "“" + fileText + "”是“" +
-                                              PathForMessage(backup.filename()) + "”的备份，而“" +
-                                              backupText +
-                                              "”不是备份：两个路径的顺序可能反了，要写入的文件在"
-                                              "前，备份在后");
-  }
-
-  // Locked before either file is read, so that what is checked is what is written.
-  auto lock = LockForSave(env, file);
-  if (!lock) return Fail(RestoreFailure{Kind::kSave, lock.error(), UserText(lock.error())});
-
-  auto loaded = LoadResFile(backup);
-  if (!loaded) {
-    return RestoreRefused(loaded.error().kind == LoadError::Kind::kRefused
-                              ? Kind::kBackupNotResFile
-                              : Kind::kBackupUnreadable,
-                          "备份“" + backupText + "”不能用来恢复：" + loaded.error().message);
-  }
-  if (options.expectedBackup && loaded->identity != *options.expectedBackup) {
-    return RestoreRefused(Kind::kBackupChanged, "备份“" + backupText + "”在列出之后被修改或替换了");
-  }
-
-  RestoreReport report{file, {}, std::nullopt, MapCount(*loaded)};
-  std::optional<FileIdentity> expected = state && state->kind == PathState::Kind::kRegularFile
-                                             ? std::optional(state->identity)
-                                             : std::nullopt;
-  if (expected) {
-    // Only a Meteor.res is overwritten, or a file whose last save was cut short.
-    const auto current = LoadResFile(file);
-    if (current) {
-      report.mapsBefore = MapCount(*current);
-      expected = current->identity;
-    } else if (current.error().kind == LoadError::Kind::kRefused &&
-               !FindInterruptedWrite(env, file)) {
-      return RestoreRefused(Kind::kFileNotResFile,
-                            "“" + fileText + "”不是Meteor.res文件，不会用备份覆盖它");
-    }
-  }
-  // A backup without maps would delete every map of the file.
-  if (report.mapsAfter == 0 && report.mapsBefore != std::size_t{0} && !options.allowEmpty) {
-    return RestoreRefused(
-        Kind::kBackupEmpty,
-        "备份“" + backupText + "”中没有任何地图，恢复会删除“" + fileText + "”的" +
-            (report.mapsBefore ? "全部" + std::to_string(*report.mapsBefore) + "个地图"
-                               : "全部地图"));
-  }
-
-  auto saved = WriteWithBackup(
-      env, file, std::span<const std::uint8_t>(loaded->bytes),
-      SaveCheck{.expected = expected, .lock = &*lock, .madeBy = BackupMaker::kRestore});
-  if (!saved) return Fail(RestoreFailure{Kind::kSave, saved.error(), UserText(saved.error())});
-  report.backupPath = saved->backupPath;
-  return report;
 }
 
 }  // namespace tessaly

@@ -24,6 +24,7 @@
 #include "form2.hpp"
 #include "map_list_model.hpp"
 #include "map_list_view.hpp"
+#include "resfile/restore.hpp"
 #include "resfile/text_path.hpp"
 #include "session/messages.hpp"
 #include "text_fields.hpp"

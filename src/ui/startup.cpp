@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include "file_dialog.hpp"
+#include "resfile/interrupted_write.hpp"
+#include "resfile/restore.hpp"
 #include "table/document.hpp"
 #include "utf8.hpp"
 

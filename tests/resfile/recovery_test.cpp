@@ -11,8 +11,10 @@
 #include <string>
 
 #include "resfile/backups.hpp"
+#include "resfile/interrupted_write.hpp"
 #include "resfile/io_reason.hpp"
 #include "resfile/platform.hpp"
+#include "resfile/restore.hpp"
 #include "resfile/save.hpp"
 #include "resfile/text_path.hpp"
 #include "support/faulty_fs.hpp"
@@ -200,7 +202,7 @@ TEST(PrivateFolders, NoHomeAndSharedRuntimeFolderAreNeverShared) {
   ::unsetenv("XDG_DATA_HOME");
   fs::permissions(dir.path(), fs::perms(0777), fs::perm_options::replace);
   ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-  EXPECT_EQ(UserBackupFolder(), platform::PrivateTempFolder() / "backups");
+  EXPECT_EQ(platform::UserBackupFolder(), platform::PrivateTempFolder() / "backups");
   EXPECT_NE(platform::PrivateTempFolder().filename().string().find(std::to_string(::geteuid())),
             std::string::npos);
   EXPECT_TRUE(DefaultSaveEnvironment().lockFolder.empty());

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "resfile/interrupted_write.hpp"
 #include "resfile/io_reason.hpp"
+#include "resfile/restore.hpp"
 #include "resfile/save.hpp"
 #include "resfile/temp_names.hpp"
 #include "resfile/text_path.hpp"

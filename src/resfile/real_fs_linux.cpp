@@ -1,14 +1,18 @@
-// The machine's file system on Linux and other POSIX systems.
+// The machine's file system on Linux, and what else the platform layer knows
+// of Linux: /proc (process start times, naming an unnamed file), st_mtim,
+// copy_file_range, O_TMPFILE, statx attributes and large pages.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -21,7 +25,6 @@
 #include "io_reason.hpp"
 #include "owned.hpp"
 #include "platform.hpp"
-#include "save.hpp"
 #include "temp_names.hpp"
 #include "text_path.hpp"
 
@@ -81,7 +84,6 @@ IoStatus WriteSharing(int fd, Pieces pieces, const SharedBytes* shared, const fs
   bool copying = source.get() >= 0 && unchanged();
   bool copied = false;
   for (auto piece : pieces) {
-#ifdef __linux__
     // Whether the piece lies inside the loaded bytes, compared as addresses:
     // pointers into different buffers may not be compared or subtracted.
     const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
@@ -104,7 +106,6 @@ IoStatus WriteSharing(int fd, Pieces pieces, const SharedBytes* shared, const fs
         break;
       }
     }
-#endif
     if (auto written = WriteAll(fd, piece, p); !written) return written;
   }
   if (copied && !unchanged()) {
@@ -167,7 +168,6 @@ IoStatus WaitForLock(int fd, const fs::path& p) {
 }
 
 IoStatus CopyAll(int from, int to, const fs::path& source, const fs::path& target) {
-#ifdef __linux__
   // In the kernel where it can (no copy through this process's memory).
   for (;;) {
     const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
@@ -179,7 +179,6 @@ IoStatus CopyAll(int from, int to, const fs::path& source, const fs::path& targe
     if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
     return Fail(ErrnoError(errno, target));
   }
-#endif
   std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
   for (;;) {
     const ssize_t n = ::read(from, buffer.data(), buffer.size());
@@ -531,6 +530,71 @@ bool IsRunning(const ProcessStamp& process) {
   if (!ProcessIsAlive(process.id)) return false;
   const std::uint64_t started = StartTime(process.id);
   return process.started == 0 || started == 0 || started == process.started;
+}
+
+int OpenForReading(const fs::path& path) {
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+std::int64_t ReadSome(int fd, std::uint8_t* into, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, into, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+std::optional<OpenFileKind> KindOfDescriptor(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return OpenFileKind{S_ISREG(st.st_mode), S_ISDIR(st.st_mode),
+                      static_cast<std::uint64_t>(st.st_size)};
+}
+
+void PreferLargePages(std::uint8_t* data, std::size_t size) {
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  const auto start = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLarge - 1);
+  if (end > start) (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+std::size_t FileNameLength(std::string_view utf8) { return utf8.size(); }
+
+std::string FileNameKey(std::string name) { return name; }
+
+std::tm LocalTime(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  return local;
+}
+
+fs::path ProgramFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fs::current_path(ec);
+  return exe.parent_path();
+}
+
+fs::path UserBackupFolder() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
+    return fs::path(data) / "tessaly" / "backups";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
+    return fs::path(home) / ".local" / "share" / "tessaly" / "backups";
+  }
+  // No home (a service, cron): a folder of this user's alone, never one that
+  // all users share; saving refuses it when another user has taken its name.
+  return PrivateTempFolder() / "backups";
+}
+
+fs::path RuntimeLockFolder() {
+  // Only the user's own runtime folder, 0700 as it is meant to be: in a
+  // folder others may write, a lock file planted by another user would stop
+  // every save.
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime != nullptr && *runtime == '/' && IsPrivateFolder(runtime, true)) {
+    return fs::path(runtime) / "tessaly";
+  }
+  return {};
 }
 
 }  // namespace platform
