@@ -87,8 +87,8 @@ IoStatus WriteOutputFile(const std::filesystem::path& output, const std::string&
       state->kind == PathState::Kind::kRegularFile ? files.Facts(*target) : std::nullopt;
   const auto temp = WriteNewBeside(files, *target, pieces, facts);
   if (!temp) return Fail(temp.error());
-  if (IoStatus renamed = files.Rename(*temp, *target); !renamed) {
-    files.Remove(*temp);
+  if (IoStatus renamed = files.Rename(temp->path, *target); !renamed) {
+    files.Remove(temp->path);
     return renamed;
   }
   return {};

@@ -63,6 +63,11 @@ struct PathState {
   FileIdentity identity;  // of a regular file
 };
 
+// What a write gives: the identity of the file right after it was written
+// and flushed, before anyone else could change it; nothing where the system
+// does not tell.
+using WrittenFile = Result<std::optional<FileIdentity>, IoError>;
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -115,14 +120,16 @@ class FileSystem {
   // Creates `to` (kAlreadyExists if it is there) holding `bytes`, flushed, with
   // the mode, owner and group of `facts` where given, taking what it can from
   // `shared` (when given; it fails if that file changes meanwhile). Nothing
-  // is left on failure.
-  [[nodiscard]] virtual IoStatus WriteNew(const std::filesystem::path& to, Pieces bytes,
-                                          const std::optional<FileFacts>& facts,
-                                          const SharedBytes* shared) = 0;
+  // is left on failure. Gives the identity of the file as written, when the
+  // system tells it.
+  [[nodiscard]] virtual WrittenFile WriteNew(const std::filesystem::path& to, Pieces bytes,
+                                             const std::optional<FileFacts>& facts,
+                                             const SharedBytes* shared) = 0;
   // Writes `bytes` over the existing file itself (same file, owner, links and
   // attributes; a symbolic link is refused), cuts it to their length and
-  // flushes it.
-  [[nodiscard]] virtual IoStatus WriteInPlace(const std::filesystem::path& file, Pieces bytes) = 0;
+  // flushes it. Gives the identity of the file as written, when known.
+  [[nodiscard]] virtual WrittenFile WriteInPlace(const std::filesystem::path& file,
+                                                 Pieces bytes) = 0;
   // Replaces `to` with `from` in one step, and flushes the folder. On Windows through ReplaceFileW,
   // which keeps the replaced file's attributes, creation time and access
   // control list, with a plain rename where that is refused.

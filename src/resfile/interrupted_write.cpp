@@ -102,8 +102,8 @@ IoStatus WriteRecord(FileSystem& files, const fs::path& folder, const fs::path& 
                                             text.size());
   const std::span<const std::uint8_t> pieces[] = {bytes};
   const fs::path temp = folder / TempFileName(platform::CurrentProcess().id);
-  if (IoStatus written = files.WriteNew(temp, pieces, std::nullopt, nullptr); !written) {
-    return written;
+  if (const WrittenFile written = files.WriteNew(temp, pieces, std::nullopt, nullptr); !written) {
+    return Fail(written.error());
   }
   if (IoStatus renamed = files.Rename(temp, record); !renamed) {
     files.Remove(temp);

@@ -200,17 +200,18 @@ IoStatus CopyAll(int from, int to, const fs::path& source, const fs::path& targe
 // the file system cannot make unnamed files it is written under a temporary
 // name beside `to` instead and linked to `to`. A taken `to` is never
 // replaced (kAlreadyExists). Nothing is left behind on failure.
-IoStatus CreateWhole(const fs::path& to, mode_t mode, const std::function<IoStatus(int)>& fill) {
+WrittenFile CreateWhole(const fs::path& to, mode_t mode, const std::function<IoStatus(int)>& fill) {
   const fs::path folder = FolderOf(to);
 #ifdef O_TMPFILE
   {
     Descriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (unnamed.get() >= 0) {
-      if (auto filled = fill(unnamed.get()); !filled) return filled;
+      if (auto filled = fill(unnamed.get()); !filled) return Fail(filled.error());
       if (::fsync(unnamed.get()) != 0) return Fail(ErrnoError(errno, to));
+      const auto identity = platform::IdentityOfDescriptor(unnamed.get());
       const std::string self = "/proc/self/fd/" + std::to_string(unnamed.get());
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        return {};
+        return identity;
       }
       // Without /proc the unnamed file cannot be named; any other failure is real.
       if (errno != ENOENT) return Fail(ErrnoError(errno, to));
@@ -233,6 +234,8 @@ IoStatus CreateWhole(const fs::path& to, mode_t mode, const std::function<IoStat
   };
   if (auto filled = fill(named.get()); !filled) return drop(filled.error());
   if (::fsync(named.get()) != 0) return drop(ErrnoError(errno, to));
+  // Naming the file changes none of its identity (a link or a rename).
+  const auto identity = platform::IdentityOfDescriptor(named.get());
   if (!named.Close()) return drop(ErrnoError(errno, to));
   // link() never replaces: a taken name fails with EEXIST.
   if (::link(temp.c_str(), to.c_str()) != 0) {
@@ -242,10 +245,10 @@ IoStatus CreateWhole(const fs::path& to, mode_t mode, const std::function<IoStat
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0) return drop(ErrnoError(EEXIST, to));
     if (::rename(temp.c_str(), to.c_str()) != 0) return drop(ErrnoError(errno, to));
-    return {};
+    return identity;
   }
   ::unlink(temp.c_str());
-  return {};
+  return identity;
 }
 
 bool InGroups(gid_t group) {
@@ -374,7 +377,7 @@ class PosixFileSystem final : public platform::SystemFileSystem {
                           kReasonNotRegular});
     }
     // No more readable than the file it keeps.
-    return CreateWhole(to, 0600, [&](int fd) -> IoStatus {
+    const auto made = CreateWhole(to, 0600, [&](int fd) -> IoStatus {
       // From the start each time: where the unnamed file cannot be named the
       // copy is made again under a temporary name, and the first one left the
       // source at its end.
@@ -383,10 +386,12 @@ class PosixFileSystem final : public platform::SystemFileSystem {
       if (::fchmod(fd, st.st_mode & 0777) != 0) return Fail(ErrnoError(errno, to));
       return {};
     });
+    if (!made) return Fail(made.error());
+    return {};
   }
 
-  IoStatus WriteNew(const fs::path& to, Pieces bytes, const std::optional<FileFacts>& facts,
-                    const SharedBytes* shared) override {
+  WrittenFile WriteNew(const fs::path& to, Pieces bytes, const std::optional<FileFacts>& facts,
+                       const SharedBytes* shared) override {
     // Private until the owner and mode are set; without known facts, the
     // mode any new file gets (0666 less the umask).
     const mode_t mode = facts && facts->perms != fs::perms::unknown ? 0600 : 0666;
@@ -405,7 +410,7 @@ class PosixFileSystem final : public platform::SystemFileSystem {
     });
   }
 
-  IoStatus WriteInPlace(const fs::path& file, Pieces bytes) override {
+  WrittenFile WriteInPlace(const fs::path& file, Pieces bytes) override {
     Descriptor fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (fd.get() < 0) return Fail(ErrnoError(errno, file));
     struct stat st {};
@@ -414,12 +419,14 @@ class PosixFileSystem final : public platform::SystemFileSystem {
       return Fail(IoError{IoError::Code::kOther, PathForMessage(file) + ": not a regular file",
                           kReasonNotRegular});
     }
-    if (auto written = WriteAll(fd.get(), bytes, file); !written) return written;
+    if (auto written = WriteAll(fd.get(), bytes, file); !written) return Fail(written.error());
     if (::ftruncate(fd.get(), static_cast<off_t>(TotalSize(bytes))) != 0 ||
-        ::fsync(fd.get()) != 0 || !fd.Close()) {
+        ::fsync(fd.get()) != 0) {
       return Fail(ErrnoError(errno, file));
     }
-    return {};
+    const auto identity = platform::IdentityOfDescriptor(fd.get());
+    if (!fd.Close()) return Fail(ErrnoError(errno, file));
+    return identity;
   }
 
   IoStatus Rename(const fs::path& from, const fs::path& to) override {

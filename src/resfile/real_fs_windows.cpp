@@ -291,31 +291,31 @@ class WindowsFileSystem final : public platform::SystemFileSystem {
     return {};
   }
 
-  IoStatus WriteNew(const fs::path& to, Pieces bytes, const std::optional<FileFacts>&,
-                    const SharedBytes*) override {
+  WrittenFile WriteNew(const fs::path& to, Pieces bytes, const std::optional<FileFacts>&,
+                       const SharedBytes*) override {
     // Windows has no mode or owner to carry over here: ReplaceFileW keeps them.
     // Every byte is written from memory.
     bool created = false;
-    IoStatus status = [&]() -> IoStatus {
+    WrittenFile status = [&]() -> WrittenFile {
       const Handle h(CreateFileW(Long(to).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
       if (!h.ok()) return Fail(LastError(to));
       created = true;
-      if (auto written = WriteAll(h.get(), bytes, to); !written) return written;
+      if (auto written = WriteAll(h.get(), bytes, to); !written) return Fail(written.error());
       if (!FlushFileBuffers(h.get())) return Fail(LastError(to));
-      return {};
+      return IdentityOfHandle(h.get());
     }();
     if (!status && created) DeleteFileW(Long(to).c_str());
     return status;
   }
 
-  IoStatus WriteInPlace(const fs::path& file, Pieces bytes) override {
+  WrittenFile WriteInPlace(const fs::path& file, Pieces bytes) override {
     const Handle h(CreateFileW(Long(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.ok()) return Fail(LastError(file));
-    if (auto written = WriteAll(h.get(), bytes, file); !written) return written;
+    if (auto written = WriteAll(h.get(), bytes, file); !written) return Fail(written.error());
     if (!SetEndOfFile(h.get()) || !FlushFileBuffers(h.get())) return Fail(LastError(file));
-    return {};
+    return IdentityOfHandle(h.get());
   }
 
   IoStatus Rename(const fs::path& from, const fs::path& to) override {

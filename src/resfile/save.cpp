@@ -1,5 +1,8 @@
 #include "save.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "backup_names.hpp"
 #include "backups.hpp"
 #include "interrupted_write.hpp"
@@ -13,34 +16,6 @@ namespace fs = std::filesystem;
 
 namespace tessaly {
 namespace {
-
-// Copies the file into the first backup name of the folder that is still free:
-// taken names are passed over before anything is copied, and a name taken
-// while the copy was made (by a save in another folder) moves on to the next.
-// Stray temporary files of killed saves go first.
-// Once the copy is whole, the folder's index learns which file it was made
-// from (a failure there leaves a backup of unknown origin, not a lost one).
-Result<fs::path, IoError> CopyToFreeBackupName(FileSystem& files, const fs::path& source,
-                                               const fs::path& folder, const std::string& stamp,
-                                               const fs::path& fileName, BackupMaker madeBy) {
-  files.RemoveStrays(folder);
-  IoError last{IoError::Code::kOther, "no free backup name", ""};
-  for (int k = 1; k <= 1000; ++k) {
-    const fs::path name = PathFromUtf8(BackupName(stamp, k, fileName));
-    const fs::path candidate = folder / name;
-    if (files.Exists(candidate)) continue;
-    const IoStatus copied = files.CopyToNew(source, candidate);
-    if (copied) {
-      const fs::path index = folder / PathFromUtf8(kBackupIndexName);
-      const std::string line = BackupIndexLine(name, OriginPath(source), madeBy);
-      (void)files.Append(index, files.Exists(index) ? line : BackupIndexTitle() + line);
-      return candidate;
-    }
-    last = copied.error();
-    if (last.code != IoError::Code::kAlreadyExists) break;
-  }
-  return Fail(last);
-}
 
 // Renaming a new file over the old one would hand the file to this user, or
 // split it from its other hard links: then the content goes into the file
@@ -75,14 +50,14 @@ std::string UserText(const SaveFailure& failure) {
   return failure.message + "\n" + failure.reason;
 }
 
-Result<fs::path, IoError> WriteNewBeside(FileSystem& files, const fs::path& target, Pieces content,
-                                         const std::optional<FileFacts>& facts,
-                                         const SharedBytes* shared) {
-  IoStatus written = Fail(IoError{});
+Result<NewFile, IoError> WriteNewBeside(FileSystem& files, const fs::path& target, Pieces content,
+                                        const std::optional<FileFacts>& facts,
+                                        const SharedBytes* shared) {
+  WrittenFile written = Fail(IoError{});
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     const fs::path temp = FolderOf(target) / TempFileName(platform::CurrentProcessId());
     written = files.WriteNew(temp, content, facts, shared);
-    if (written) return temp;
+    if (written) return NewFile{temp, *written};
     if (written.error().code != IoError::Code::kAlreadyExists) break;
   }
   return Fail(written.error());
@@ -97,16 +72,287 @@ Result<SaveLock, SaveFailure> LockForSave(const SaveEnvironment& env, const fs::
   if (!target) return IoFailure(resPath, target.error());
   auto folder = files.LockFolder(FolderOf(*target), LockFilesFolder(env));
   if (!folder) return IoFailure(resPath, folder.error());
-  SaveLock lock(*target, std::move(folder).value());
+  SaveLock lock(*target, files.Facts(*target), std::move(folder).value());
   // A file written in place is locked itself as well, so that its saves
   // through hard links in other folders take turns too.
-  if (WritesInPlace(files.Facts(*target))) {
+  if (WritesInPlace(lock.facts())) {
     auto file = files.LockFile(*target);
     if (!file) return IoFailure(resPath, file.error());
     lock.AddFileLock(std::move(file).value());
   }
   return lock;
 }
+
+namespace {
+
+// One save, step by step. Each step either goes on or gives the failure the
+// save reports; from the backup on, a failure also removes the backup, since
+// the original is then as it was.
+class Save {
+ public:
+  Save(const SaveEnvironment& env, const fs::path& resPath, Pieces content, const SaveCheck& check)
+      : env_(env), files_(env.fs), resPath_(resPath), content_(content), check_(check) {}
+
+  Result<SaveReport, SaveFailure> Run() {
+    if (auto step = TakeLock(); !step) return Fail(step.error());
+    if (auto step = CheckTarget(); !step) return Fail(step.error());
+    if (auto step = CheckReplaceable(); !step) return Fail(step.error());
+    Sweep(FolderOf(target()));
+    if (inPlace_) {
+      if (auto step = LockFileItself(); !step) return Fail(step.error());
+    }
+    if (auto step = MakeBackup(); !step) return Fail(step.error());
+    if (!inPlace_) {
+      const auto replaced = ReplaceWithNewFile();
+      if (!replaced) return Fail(replaced.error());
+      if (*replaced) return Saved();
+      // A folder that takes no new file may still let the file itself be written.
+      if (auto step = LockFileItself(); !step) {
+        files_.Remove(backup_);
+        return Fail(step.error());
+      }
+    }
+    if (auto step = WriteIntoFile(); !step) return Fail(step.error());
+    return Saved();
+  }
+
+ private:
+  using Step = Result<void, SaveFailure>;
+
+  const fs::path& target() const { return lock_->target(); }
+
+  // From here until the new file is in place no other Tessaly saves this
+  // file, so the backup taken below is of the file that this save replaces
+  // and every version reported saved is either the file or in a backup.
+  Step TakeLock() {
+    lock_ = check_.lock;
+    if (lock_ != nullptr) return {};
+    auto taken = LockForSave(env_, resPath_);
+    if (!taken) return Fail(taken.error());
+    lock_ = &ownLock_.emplace(std::move(taken).value());
+    return {};
+  }
+
+  // The path must still lead to the file that was read, unchanged; whatever
+  // another program put there instead is neither backed up nor replaced.
+  Step CheckTarget() {
+    const auto state = files_.Inspect(resPath_);
+    if (!state) return IoFailure(resPath_, state.error());
+    if (state->kind == PathState::Kind::kNothing) return SourceMissing(resPath_);
+    if (state->kind == PathState::Kind::kOther) {
+      return IoFailure(resPath_,
+                       IoError{IoError::Code::kOther,
+                               PathForMessage(resPath_) + ": not a regular file", kReasonChanged});
+    }
+    // A lock the caller took a while ago may name a file that a symbolic link
+    // no longer leads to; a lock taken just now resolved the path itself.
+    if (!ownLock_) {
+      const auto now = files_.ResolveLinks(resPath_);
+      if (!now) return IoFailure(resPath_, now.error());
+      if (*now != target()) return Changed(resPath_, "leads to another file");
+    }
+    if (check_.expected && state->identity != *check_.expected) {
+      return Changed(resPath_, "changed since it was read");
+    }
+    identity_ = state->identity;
+    return {};
+  }
+
+  // A file the user may not change is refused before anything is written;
+  // so is a folder where the new file could be made but never renamed into place.
+  Step CheckReplaceable() {
+    const auto writable = files_.IsWritable(target());
+    if (!writable) return IoFailure(resPath_, writable.error());
+    if (!writable.value()) {
+      return IoFailure(resPath_,
+                       IoError{IoError::Code::kPermission, PathForMessage(target()) + ": read-only",
+                               kReasonReadOnly});
+    }
+    inPlace_ = WritesInPlace(lock_->facts());
+    if (inPlace_) return {};
+    const fs::path folder = FolderOf(target());
+    const auto replaceable = files_.AllowsReplace(folder);
+    if (!replaceable) return IoFailure(resPath_, replaceable.error());
+    if (!replaceable.value()) {
+      return IoFailure(resPath_, IoError{IoError::Code::kPermission,
+                                         PathForMessage(folder) + ": append-only or immutable",
+                                         kReasonNoReplace});
+    }
+    return {};
+  }
+
+  // Removes the strays of killed saves from a folder, once per save.
+  void Sweep(const fs::path& folder) {
+    if (std::find(swept_.begin(), swept_.end(), folder) != swept_.end()) return;
+    swept_.push_back(folder);
+    files_.RemoveStrays(folder);
+  }
+
+  // Writing into the file itself waits for every other Tessaly process that
+  // writes into it; what it wrote meanwhile must not be overwritten unseen.
+  Step LockFileItself() {
+    if (lock_->holdsFile()) return {};
+    auto file = files_.LockFile(target());
+    if (!file) return IoFailure(resPath_, file.error());
+    lock_->AddFileLock(std::move(file).value());
+    const auto now = files_.Inspect(target());
+    if (!now) return IoFailure(resPath_, now.error());
+    if (now->identity != identity_) return Changed(resPath_, "written while this save waited");
+    return {};
+  }
+
+  // Copies the file into the first backup name of the folder that is still free:
+  // taken names are passed over before anything is copied, and a name taken
+  // while the copy was made (by a save in another folder) moves on to the next.
+  // Once the copy is whole, the folder's index learns which file it was made
+  // from (a failure there leaves a backup of unknown origin, not a lost one).
+  Result<fs::path, IoError> CopyToFreeBackupName(const fs::path& folder, const std::string& stamp) {
+    Sweep(folder);
+    const fs::path fileName = resPath_.filename();
+    IoError last{IoError::Code::kOther, "no free backup name", ""};
+    for (int k = 1; k <= 1000; ++k) {
+      const fs::path name = PathFromUtf8(BackupName(stamp, k, fileName));
+      const fs::path candidate = folder / name;
+      if (files_.Exists(candidate)) continue;
+      const IoStatus copied = files_.CopyToNew(target(), candidate);
+      if (copied) {
+        const fs::path index = folder / PathFromUtf8(kBackupIndexName);
+        const std::string line = BackupIndexLine(name, OriginPath(target()), check_.madeBy);
+        (void)files_.Append(index, files_.Exists(index) ? line : BackupIndexTitle() + line);
+        return candidate;
+      }
+      last = copied.error();
+      if (last.code != IoError::Code::kAlreadyExists) break;
+    }
+    return Fail(last);
+  }
+
+  // The backup must exist, whole and flushed, before the original is touched:
+  // in the program's folder while it is the user's own, else in the user's.
+  Step MakeBackup() {
+    const std::string stamp = TimeStamp(env_.clock.LocalNow());
+    auto backup =
+        platform::IsPrivateFolder(env_.programFolder)
+            ? CopyToFreeBackupName(env_.programFolder, stamp)
+            : Result<fs::path, IoError>(Fail(IoError{
+                  IoError::Code::kPermission,
+                  PathForMessage(env_.programFolder) + ": not the user's own", kReasonNotPrivate}));
+    if (!backup) {
+      const IoError first = backup.error();
+      const IoStatus made = files_.CreatePrivateFolder(env_.userBackupFolder);
+      if (!made) {
+        return IoFailure(
+            resPath_,
+            IoError{made.error().code, first.detail + "; " + made.error().detail, first.reason});
+      }
+      backup = CopyToFreeBackupName(env_.userBackupFolder, stamp);
+      if (!backup) {
+        return IoFailure(resPath_,
+                         IoError{backup.error().code, first.detail + "; " + backup.error().detail,
+                                 backup.error().reason});
+      }
+    }
+    backup_ = *backup;
+    return {};
+  }
+
+  // A save that fails leaves the original as it was, so its backup is clutter.
+  Failure<SaveFailure> Failed(const IoError& error) {
+    files_.Remove(backup_);
+    return IoFailure(resPath_, error);
+  }
+
+  // Writes the content to a new file beside the target and renames it over
+  // the target: true once it is in place; false when the folder takes no new
+  // file, so that the content goes into the file itself instead.
+  Result<bool, SaveFailure> ReplaceWithNewFile() {
+    // What the content shares with the file as it was read comes from the
+    // file on disk, now known to be that file.
+    std::optional<SharedBytes> shared;
+    if (check_.expected && !check_.loaded.empty()) {
+      shared = SharedBytes{target(), check_.loaded, *check_.expected};
+    }
+    const auto written =
+        WriteNewBeside(files_, target(), content_, lock_->facts(), shared ? &*shared : nullptr);
+    if (!written) {
+      if (written.error().code != IoError::Code::kPermission) return Failed(written.error());
+      return false;
+    }
+    if (const IoStatus renamed = files_.Rename(written->path, target()); !renamed) {
+      files_.Remove(written->path);
+      return Failed(renamed.error());
+    }
+    written_ = written->identity;
+    return true;
+  }
+
+  // Writing in place cannot be atomic: a record names the file and its backup
+  // until the file is flushed, so that a write cut short is never silent. A
+  // file whose earlier write was cut short holds damaged bytes, and so does
+  // the backup just made of it: the record goes on naming the backup of the
+  // last good bytes.
+  Step WriteIntoFile() {
+    const fs::path record = RecordPath(env_.userBackupFolder, identity_);
+    const fs::path goodBackup = LastGoodBackup(env_, identity_).value_or(backup_);
+    const fs::path origin = OriginPath(target());
+    if (IoStatus recorded = WriteRecord(files_, env_.userBackupFolder, record, origin, goodBackup,
+                                        platform::CurrentProcess());
+        !recorded) {
+      IoError error = recorded.error();
+      error.reason = "无法在“" + PathForMessage(env_.userBackupFolder) + "”中记录这次保存（" +
+                     error.reason + "）";
+      return Failed(error);
+    }
+    const WrittenFile written = files_.WriteInPlace(target(), content_);
+    if (written) {
+      written_ = *written;
+      return {};
+    }
+    // The file may be half written: put the backup's bytes back.
+    if (auto original = ReadWholeFile(backup_)) {
+      const std::span<const std::uint8_t> old[] = {*original};
+      if (files_.WriteInPlace(target(), old)) {
+        files_.Remove(record);
+        return Failed(written.error());
+      }
+    }
+    // The record stays, without a writer, so that every load of the file says
+    // what happened, even while this process lives on.
+    (void)WriteRecord(files_, env_.userBackupFolder, record, origin, goodBackup, {});
+    return Fail(SaveFailure{SaveFailure::Kind::kDamaged, FileInUseMessage(resPath_),
+                            written.error().detail,
+                            written.error().reason + "；文件可能已损坏，原文件的备份在“" +
+                                PathForMessage(goodBackup, kWholePath) + "”"});
+  }
+
+  // Removes the record of this save, or of an earlier one that was
+  // interrupted, and learns whether the file on disk is still the one written.
+  SaveReport Saved() {
+    files_.Remove(RecordPath(env_.userBackupFolder, identity_));
+    SaveReport report{backup_, std::nullopt};
+    const auto now = files_.Inspect(target());
+    if (written_ && now && now->kind == PathState::Kind::kRegularFile &&
+        now->identity == *written_) {
+      report.identity = written_;
+    }
+    return report;
+  }
+
+  const SaveEnvironment& env_;
+  FileSystem& files_;
+  const fs::path& resPath_;
+  Pieces content_;
+  const SaveCheck& check_;
+  std::optional<SaveLock> ownLock_;
+  SaveLock* lock_ = nullptr;
+  FileIdentity identity_;  // of the file as the checks found it
+  bool inPlace_ = false;
+  fs::path backup_;
+  std::optional<FileIdentity> written_;  // of the new file, as written
+  std::vector<fs::path> swept_;
+};
+
+}  // namespace
 
 Result<SaveReport, SaveFailure> WriteWithBackup(const SaveEnvironment& env, const fs::path& resPath,
                                                 std::span<const std::uint8_t> content,
@@ -117,166 +363,7 @@ Result<SaveReport, SaveFailure> WriteWithBackup(const SaveEnvironment& env, cons
 
 Result<SaveReport, SaveFailure> WriteWithBackup(const SaveEnvironment& env, const fs::path& resPath,
                                                 Pieces content, const SaveCheck& check) {
-  FileSystem& files = env.fs;
-  const auto ioFailure = [&](const IoError& error) { return IoFailure(resPath, error); };
-
-  // From here until the new file is in place no other Tessaly saves this
-  // file, so the backup taken below is of the file that this save replaces
-  // and every version reported saved is either the file or in a backup.
-  std::optional<SaveLock> ownLock;
-  SaveLock* lock = check.lock;
-  if (lock == nullptr) {
-    auto taken = LockForSave(env, resPath);
-    if (!taken) return Fail(taken.error());
-    lock = &ownLock.emplace(std::move(taken).value());
-  }
-
-  // The path must still lead to the file that was read, unchanged; whatever
-  // another program put there instead is neither backed up nor replaced.
-  const auto state = files.Inspect(resPath);
-  if (!state) return ioFailure(state.error());
-  if (state->kind == PathState::Kind::kNothing) return SourceMissing(resPath);
-  if (state->kind == PathState::Kind::kOther) {
-    return ioFailure(IoError{IoError::Code::kOther,
-                             PathForMessage(resPath) + ": not a regular file", kReasonChanged});
-  }
-  const auto target = files.ResolveLinks(resPath);
-  if (!target) return ioFailure(target.error());
-  if (*target != lock->target()) return Changed(resPath, "leads to another file");
-  if (check.expected && state->identity != *check.expected) {
-    return Changed(resPath, "changed since it was read");
-  }
-  const fs::path folder = FolderOf(*target);
-
-  // A file the user may not change is refused before anything is written.
-  const auto writable = files.IsWritable(*target);
-  if (!writable) return ioFailure(writable.error());
-  if (!writable.value()) {
-    return ioFailure(IoError{IoError::Code::kPermission, PathForMessage(*target) + ": read-only",
-                             kReasonReadOnly});
-  }
-  const auto facts = files.Facts(*target);
-  bool inPlace = WritesInPlace(facts);
-  // So is a folder where the new file could be made but never renamed into place.
-  if (!inPlace) {
-    const auto replaceable = files.AllowsReplace(folder);
-    if (!replaceable) return ioFailure(replaceable.error());
-    if (!replaceable.value()) {
-      return ioFailure(IoError{IoError::Code::kPermission,
-                               PathForMessage(folder) + ": append-only or immutable",
-                               kReasonNoReplace});
-    }
-  }
-  files.RemoveStrays(folder);
-  // Writing into the file itself waits for every other Tessaly process that
-  // writes into it; what it wrote meanwhile must not be overwritten unseen.
-  const auto lockFileItself = [&]() -> Result<void, SaveFailure> {
-    if (lock->holdsFile()) return {};
-    auto file = files.LockFile(*target);
-    if (!file) return ioFailure(file.error());
-    lock->AddFileLock(std::move(file).value());
-    const auto now = files.Inspect(*target);
-    if (!now) return ioFailure(now.error());
-    if (now->identity != state->identity) return Changed(resPath, "written while this save waited");
-    return {};
-  };
-  if (inPlace) {
-    if (auto locked = lockFileItself(); !locked) return Fail(locked.error());
-  }
-
-  // The backup must exist, whole and flushed, before the original is touched.
-  const std::string stamp = TimeStamp(env.clock.LocalNow());
-  const fs::path fileName = resPath.filename();
-  // The program's folder takes backups only while it is the user's own.
-  auto backup =
-      platform::IsPrivateFolder(env.programFolder)
-          ? CopyToFreeBackupName(files, *target, env.programFolder, stamp, fileName, check.madeBy)
-          : Result<fs::path, IoError>(Fail(IoError{
-                IoError::Code::kPermission,
-                PathForMessage(env.programFolder) + ": not the user's own", kReasonNotPrivate}));
-  if (!backup) {
-    const IoError first = backup.error();
-    const IoStatus made = files.CreatePrivateFolder(env.userBackupFolder);
-    if (!made) {
-      return ioFailure(
-          IoError{made.error().code, first.detail + "; " + made.error().detail, first.reason});
-    }
-    backup =
-        CopyToFreeBackupName(files, *target, env.userBackupFolder, stamp, fileName, check.madeBy);
-    if (!backup) {
-      return ioFailure(IoError{backup.error().code, first.detail + "; " + backup.error().detail,
-                               backup.error().reason});
-    }
-  }
-  const fs::path record = RecordPath(env.userBackupFolder, state->identity);
-  // A save that fails leaves the original as it was, so its backup is clutter.
-  const auto failed = [&](const IoError& error) {
-    files.Remove(*backup);
-    return ioFailure(error);
-  };
-  const auto saved = [&]() -> Result<SaveReport, SaveFailure> {
-    files.Remove(record);  // of this save, or of an earlier one that was interrupted
-    return SaveReport{*backup};
-  };
-
-  if (!inPlace) {
-    // What the content shares with the file as it was read comes from the
-    // file on disk, now known to be that file.
-    std::optional<SharedBytes> shared;
-    if (check.expected && !check.loaded.empty()) {
-      shared = SharedBytes{*target, check.loaded, *check.expected};
-    }
-    const auto written =
-        WriteNewBeside(files, *target, content, facts, shared ? &*shared : nullptr);
-    if (written) {
-      if (const IoStatus renamed = files.Rename(*written, *target); !renamed) {
-        files.Remove(*written);
-        return failed(renamed.error());
-      }
-      return saved();
-    }
-    // A folder that takes no new file may still let the file itself be written.
-    if (written.error().code != IoError::Code::kPermission) return failed(written.error());
-    if (auto locked = lockFileItself(); !locked) {
-      files.Remove(*backup);
-      return Fail(locked.error());
-    }
-  }
-
-  // Writing in place cannot be atomic: a record names the file and its backup
-  // until the file is flushed, so that a write cut short is never silent. A
-  // file whose earlier write was cut short holds damaged bytes, and so does
-  // the backup just made of it: the record goes on naming the backup of the
-  // last good bytes.
-  const fs::path goodBackup = LastGoodBackup(env, state->identity).value_or(*backup);
-  const fs::path origin = OriginPath(*target);
-  if (IoStatus recorded = WriteRecord(files, env.userBackupFolder, record, origin, goodBackup,
-                                      platform::CurrentProcess());
-      !recorded) {
-    IoError error = recorded.error();
-    error.reason = "无法在“" + PathForMessage(env.userBackupFolder) + "”中记录这次保存（" +
-                   error.reason + "）";
-    return failed(error);
-  }
-  if (const IoStatus written = files.WriteInPlace(*target, content); !written) {
-    // The file may be half written: put the backup's bytes back.
-    auto original = ReadWholeFile(*backup);
-    if (original) {
-      const std::span<const std::uint8_t> old[] = {*original};
-      if (files.WriteInPlace(*target, old)) {
-        files.Remove(record);
-        return failed(written.error());
-      }
-    }
-    // The record stays, without a writer, so that every load of the file says
-    // what happened, even while this process lives on.
-    (void)WriteRecord(files, env.userBackupFolder, record, origin, goodBackup, {});
-    return Fail(SaveFailure{SaveFailure::Kind::kDamaged, FileInUseMessage(resPath),
-                            written.error().detail,
-                            written.error().reason + "；文件可能已损坏，原文件的备份在“" +
-                                PathForMessage(goodBackup, kWholePath) + "”"});
-  }
-  return saved();
+  return Save(env, resPath, content, check).Run();
 }
 
 }  // namespace tessaly

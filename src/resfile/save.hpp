@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "backups.hpp"
 #include "file_system.hpp"
@@ -42,32 +43,50 @@ struct SaveFailure {
 
 struct SaveReport {
   std::filesystem::path backupPath;
+  // The new file as the save left it, when the file system told its identity
+  // and the path still led to that file, unchanged, once it was in place.
+  std::optional<FileIdentity> identity;
 };
 
 // The locks a save of one file holds: its folder's, and the file's own while
 // the file is written in place. Taken before the file is loaded, they make
 // loading, checking and saving one step against other Tessaly processes.
+// The lock also keeps what it learnt of the file, which the save goes on with:
+// the file the path names once symbolic links are followed, and its facts.
 class SaveLock {
  public:
-  SaveLock(std::filesystem::path target, std::unique_ptr<FsLock> folder)
-      : target_(std::move(target)), folder_(std::move(folder)) {}
+  SaveLock(std::filesystem::path target, std::optional<FileFacts> facts,
+           std::unique_ptr<FsLock> folder)
+      : target_(std::move(target)), facts_(std::move(facts)), folder_(std::move(folder)) {}
   // The file the path named (symbolic links followed) when the lock was taken.
   [[nodiscard]] const std::filesystem::path& target() const { return target_; }
+  // Its mode, owner, group and link count then; nothing when unknown.
+  [[nodiscard]] const std::optional<FileFacts>& facts() const { return facts_; }
   [[nodiscard]] bool holdsFile() const { return file_ != nullptr; }
   void AddFileLock(std::unique_ptr<FsLock> file) { file_ = std::move(file); }
 
  private:
   std::filesystem::path target_;
+  std::optional<FileFacts> facts_;
   std::unique_ptr<FsLock> folder_;
   std::unique_ptr<FsLock> file_;
 };
 
+// A file written beside another under a temporary name, and its identity as
+// written when known.
+struct NewFile {
+  std::filesystem::path path;
+  std::optional<FileIdentity> identity;
+};
+
 // Writes `content` to a new file under a temporary name in the folder of
 // `target` (WriteNew, so it is flushed and has the mode, owner and group of
-// `facts` where given), ready to be renamed over `target`; its path.
-[[nodiscard]] Result<std::filesystem::path, IoError> WriteNewBeside(
-    FileSystem& files, const std::filesystem::path& target, Pieces content,
-    const std::optional<FileFacts>& facts, const SharedBytes* shared = nullptr);
+// `facts` where given), ready to be renamed over `target`.
+[[nodiscard]] Result<NewFile, IoError> WriteNewBeside(FileSystem& files,
+                                                      const std::filesystem::path& target,
+                                                      Pieces content,
+                                                      const std::optional<FileFacts>& facts,
+                                                      const SharedBytes* shared = nullptr);
 
 // Waits for other Tessaly saves of the file at `resPath` and locks it for
 // this one (see SaveLock).
@@ -100,7 +119,7 @@ struct SaveCheck {
 // place, is refused before anything is written. On any failure but kDamaged
 // the original is byte-identical and neither a temporary file nor the new
 // backup is left. A successful save removes any record of an interrupted
-// write into the file it replaced.
+// write into the file it replaced, and reports the new file's identity.
 [[nodiscard]] Result<SaveReport, SaveFailure> WriteWithBackup(const SaveEnvironment& env,
                                                               const std::filesystem::path& resPath,
                                                               Pieces content,

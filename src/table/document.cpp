@@ -174,11 +174,10 @@ Result<SaveReport, SaveError> SaveDocument(Document& doc, const SaveEnvironment&
   }
   auto written = WriteWithBackup(env, doc.resPath, pieces, check);
   if (!written) return Fail(SaveError(written.error()));
-  // The file read back as written becomes the document; anything else (a
-  // file another program changed at once, or one that cannot be read) is
-  // loaded anew, as it is.
-  if (const auto back = ReadBack(doc.resPath, pieces);
-      back && *back && AdoptSaved(doc, *plan, **back)) {
+  // The file as written becomes the document; anything else (a file another
+  // program changed at once, or one whose identity is not known) is loaded
+  // anew, as it is.
+  if (written->identity && AdoptSaved(doc, *plan, *written->identity)) {
     return std::move(written).value();
   }
   const auto reloadFailed = [&](const std::string& why) {

@@ -248,6 +248,50 @@ TEST(WriteWithBackup, WritesInPlaceWhenRenamingWouldLoseOwnerOrLinks) {
   }
 }
 
+// The save tells the identity of the file it left, whether renamed into place
+// or written into the file itself, and nothing once another program changed
+// the file right after it was in place. The link is resolved, the facts read
+// and each folder swept of strays once per save.
+TEST(WriteWithBackup, ReportsTheNewFilesIdentityAfterOneLookAtTheFile) {
+  struct Case {
+    const char* name;
+    bool inPlace;
+    bool spoiled;
+    bool programIsGameFolder;
+  };
+  const Case cases[] = {{"renamed", false, false, false},
+                        {"in place", true, false, false},
+                        {"changed at once", false, true, false},
+                        {"backups beside the file", false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveSetup s;
+    FaultyFileSystem files;
+    if (c.inPlace) files.OwnerCannotBeKept();
+    if (c.spoiled) files.afterRename = [](const fs::path& p) { fs::resize_file(p, 3); };
+    const fs::path program = c.programIsGameFolder ? s.gameFolder : s.program;
+    const auto report =
+        WriteWithBackup(SaveEnvironment{files, s.clock, program, s.user}, s.res, s.content);
+    ASSERT_TRUE(report.ok()) << report.error().detail;
+    const auto now = RealFileSystem().Inspect(s.res);
+    ASSERT_TRUE(now.ok());
+    if (c.spoiled) {
+      EXPECT_FALSE(report->identity.has_value());
+    } else {
+      ASSERT_TRUE(report->identity.has_value());
+      EXPECT_EQ(*report->identity, now->identity);
+    }
+    const auto count = [&](FsStep step) {
+      return std::count(files.log().begin(), files.log().end(), step);
+    };
+    EXPECT_EQ(count(FsStep::kResolveLinks), 1);
+    EXPECT_EQ(count(FsStep::kFacts), 1);
+    // The game's folder, and the program's when it is another (the user's
+    // folder, where a write in place keeps its record, is swept there).
+    EXPECT_EQ(count(FsStep::kRemoveStrays), (c.programIsGameFolder ? 1 : 2) + (c.inPlace ? 1 : 0));
+  }
+}
+
 // A write in place that fails half way leaves a damaged file: the backup's
 // bytes are put back, and then the backup is not needed.
 TEST(WriteWithBackup, FailedWriteInPlaceIsUndoneFromTheBackup) {
@@ -566,9 +610,11 @@ TEST(WriteWithBackup, FailingTheKthOperationNeverHarmsTheOriginal) {
     SCOPED_TRACE(test::StepName(failed));
     if (report.ok()) {
       // Only a step with a way around may fail without failing the save.
+      // The look at the new file once it is in place leaves its identity unknown.
       EXPECT_TRUE(failed == FsStep::kCopyToNew || failed == FsStep::kFacts ||
                   failed == FsStep::kRemove || failed == FsStep::kRemoveStrays ||
-                  failed == FsStep::kExists || failed == FsStep::kAppend);
+                  failed == FsStep::kExists || failed == FsStep::kAppend ||
+                  (failed == FsStep::kInspect && !report->identity));
       EXPECT_EQ(ReadFile(s.res), s.content);
       EXPECT_EQ(ReadFile(report->backupPath), s.original);
       EXPECT_EQ(ListFolder(s.gameFolder), std::vector<std::string>{"Meteor.res"});
