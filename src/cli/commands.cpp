@@ -9,7 +9,6 @@
 #include "cli/interchange.hpp"
 #include "cli/reports.hpp"
 #include "resfile/interrupted_write.hpp"
-#include "resfile/io_reason.hpp"
 #include "resfile/loader.hpp"
 #include "resfile/restore.hpp"
 #include "resfile/text_path.hpp"
@@ -39,7 +38,7 @@ std::optional<Document> Open(const std::filesystem::path& file, const SaveEnviro
                              std::ostream& err, OpenFor how = {}) {
   if (const auto interrupted = FindInterruptedWrite(env, file)) {
     const std::string quoted = "\"" + PathForMessage(file, kWholePath) + "\"";
-    err << InterruptedWriteMessage(*interrupted) << '\n';
+    err << InterruptedWriteText(*interrupted) << '\n';
     if (interrupted->backupExists) {
       err << "恢复备份：tessaly-cli restore " << quoted << " \""
           << PathForMessage(interrupted->backup, kWholePath) << "\"\n";
@@ -52,7 +51,7 @@ std::optional<Document> Open(const std::filesystem::path& file, const SaveEnviro
     if (how.namePath && doc.error().kind == LoadError::Kind::kRefused) {
       err << PathForMessage(file) << "：";
     }
-    err << doc.error().message << '\n';
+    err << ErrorText(doc.error()) << '\n';
     return std::nullopt;
   }
   return std::move(doc).value();
@@ -77,8 +76,7 @@ IoStatus WriteOutputFile(const std::filesystem::path& output, const std::string&
     stream.write(text.data(), static_cast<std::streamsize>(text.size()));
     stream.close();
     if (!stream) {
-      return Fail(IoError{IoError::Code::kOther, PathForMessage(*target) + ": write failed",
-                          kReasonNotRegular});
+      return Fail(IoError{IoError::Code::kOther, IoProblem::kWriteFailed, {}, *target});
     }
     return {};
   }
@@ -109,17 +107,18 @@ int Emit(const std::string& text, std::ostream& out, std::ostream& err) {
 int ReportSaveFailure(const SaveFailure& failure, std::ostream& err) {
   switch (failure.kind) {
     case SaveFailure::Kind::kSourceMissing:
-      err << failure.message << "（" << failure.detail << "）\n";
+      err << HeadlineText(failure) << "（" << DetailText(failure) << "）\n";
       return kExitFileError;
     case SaveFailure::Kind::kIoFailed:
     case SaveFailure::Kind::kChanged:
-      err << UserText(failure) << "\n" << failure.detail << "\n文件未被修改。\n";
+      err << ErrorText(failure) << "\n" << DetailText(failure) << "\n文件未被修改。\n";
       return kExitWriteFailed;
     case SaveFailure::Kind::kDamaged:
-      err << UserText(failure) << "\n" << failure.detail << '\n';
+      err << ErrorText(failure) << "\n" << DetailText(failure) << '\n';
       return kExitWriteFailed;
     case SaveFailure::Kind::kReloadFailed:
-      err << failure.message << "\n文件已写入，但无法重新读取：" << failure.detail << '\n';
+      err << HeadlineText(failure) << "\n文件已写入，但无法重新读取：" << DetailText(failure)
+          << '\n';
       return kExitReloadFailed;
   }
   return kExitWriteFailed;
@@ -368,8 +367,9 @@ int Export(const std::filesystem::path& file, bool csv,
     return kExitFileError;
   }
   if (const auto written = WriteOutputFile(*output, text, env); !written) {
-    err << "无法写入文件“" << PathForMessage(*output) << "”：" << written.error().reason << '\n'
-        << written.error().detail << '\n';
+    err << "无法写入文件“" << PathForMessage(*output) << "”：" << ReasonText(written.error())
+        << '\n'
+        << DetailText(written.error()) << '\n';
     return kExitWriteFailed;
   }
   return kExitOk;
@@ -398,7 +398,7 @@ int Import(const std::filesystem::path& file, const std::filesystem::path& maps,
   // and is refused before it is read.
   const auto bytes = ReadWholeFile(maps, kMaxMapsFileBytes);
   if (!bytes) {
-    err << bytes.error() << '\n';
+    err << ErrorText(bytes.error()) << '\n';
     return kExitFileError;
   }
   std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
@@ -451,7 +451,7 @@ int Restore(const std::filesystem::path& file, const std::filesystem::path& back
   if (!restored) {
     const RestoreFailure& failure = restored.error();
     if (failure.save) return ReportSaveFailure(*failure.save, err);
-    err << failure.message;
+    err << ErrorText(failure);
     if (failure.kind == RestoreFailure::Kind::kSwapped) {
       err << "\n应为：tessaly-cli restore \"" << PathForMessage(backup, kWholePath) << "\" \""
           << PathForMessage(file, kWholePath) << '"';
@@ -657,7 +657,9 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err, const SaveE
     // whole new file before it touches the disk, and what runs after the
     // write reports a lack of memory itself.
     const std::string& culprit = mapsFile.empty() ? file : mapsFile;
-    err << ReadFailureMessage(PathFromUtf8(culprit), kReasonOutOfMemory) << '\n';
+    err << ErrorText(ReadError{.path = PathFromUtf8(culprit),
+                               .problem = ReadError::Problem::kOutOfMemory})
+        << '\n';
     return kExitFileError;
   }
 }

@@ -14,17 +14,10 @@
 #include <string_view>
 
 #include "file_identity.hpp"
+#include "io_error.hpp"
 #include "result.hpp"
 
 namespace tessaly {
-
-struct IoError {
-  enum class Code { kAlreadyExists, kPermission, kOther };
-  Code code = Code::kOther;
-  std::string detail;  // the path and the system's own words, for logs and the command line
-  std::string reason;  // why, in Chinese, for the user; empty when there is nothing to add
-};
-using IoStatus = Result<void, IoError>;
 
 // What a replacement file takes over from the file it replaces.
 struct FileFacts {

@@ -141,12 +141,4 @@ void AcceptInterruptedWrite(const SaveEnvironment& env, const InterruptedWrite& 
   env.fs.Remove(write.record);
 }
 
-std::string InterruptedWriteMessage(const InterruptedWrite& write) {
-  std::string text = "文件“" + ForMessage(PathToUtf8(write.file.filename())) +
-                     "”上次保存时被中断，可能只写入了一部分。\n保存前的内容在备份“" +
-                     PathForMessage(write.backup, kWholePath) + "”中";
-  text += write.backupExists ? "。" : "，但这个备份已不存在。";
-  return text + "\n中断记录：“" + PathForMessage(write.record, kWholePath) + "”";
-}
-
 }  // namespace tessaly

@@ -39,10 +39,6 @@ struct InterruptedWrite {
 // longer refused. The backup stays.
 void AcceptInterruptedWrite(const SaveEnvironment& env, const InterruptedWrite& write);
 
-// 文件“<name>”上次保存时被中断… where the backup is (or that it is gone), and
-// where the record is, for the user.
-[[nodiscard]] std::string InterruptedWriteMessage(const InterruptedWrite& write);
-
 // The path of the record of writes into the file with `file`'s identity, in
 // `folder`: named by the file's volume and index, so that every hard link of
 // the file finds the same record.

@@ -111,7 +111,12 @@ struct ProcessStamp {
 // process without a home: "tessaly-<user id>".
 [[nodiscard]] std::filesystem::path PrivateTempFolder();
 
-// A failed std::filesystem call, in the platform's words.
+// What a Windows error value (GetLastError) means, and the system's own text
+// for it; on Linux, where no such value arises, kOther and its number.
+[[nodiscard]] SystemCause WindowsErrorCause(std::uint32_t error);
+[[nodiscard]] std::string WindowsErrorText(std::uint32_t error);
+
+// A failed std::filesystem call, with the platform's error code.
 [[nodiscard]] IoError ErrorOf(const std::error_code& ec, const std::filesystem::path& p);
 // Whether that process still runs; true when it cannot be told.
 [[nodiscard]] bool IsRunning(const ProcessStamp& process);

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "decimal.hpp"
-#include "io_reason.hpp"
 #include "owned.hpp"
 #include "platform.hpp"
 #include "temp_names.hpp"
@@ -37,7 +36,7 @@ IoError ErrnoError(int error, const fs::path& p) {
   IoError::Code code = IoError::Code::kOther;
   if (error == EEXIST) code = IoError::Code::kAlreadyExists;
   if (error == EACCES || error == EPERM) code = IoError::Code::kPermission;
-  return IoError{code, PathForMessage(p) + ": " + std::strerror(error), ReasonForErrno(error)};
+  return IoError{code, IoProblem::kSystem, ErrnoCode(error), p};
 }
 
 // Writes all of `bytes` at the descriptor's position, in slices.
@@ -109,9 +108,7 @@ IoStatus WriteSharing(int fd, Pieces pieces, const SharedBytes* shared, const fs
     if (auto written = WriteAll(fd, piece, p); !written) return written;
   }
   if (copied && !unchanged()) {
-    return Fail(IoError{IoError::Code::kOther,
-                        PathForMessage(shared->file) + ": changed while it was copied",
-                        kReasonChanged});
+    return Fail(IoError{IoError::Code::kOther, IoProblem::kChangedWhileCopied, {}, shared->file});
   }
   return {};
 }
@@ -160,7 +157,7 @@ IoStatus WaitForLock(int fd, const fs::path& p) {
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) break;  // no locks on this file system
     if (std::chrono::steady_clock::now() > deadline) {
-      return Fail(IoError{IoError::Code::kOther, PathForMessage(p) + ": locked", kReasonBusy});
+      return Fail(IoError{IoError::Code::kOther, IoProblem::kLocked, {}, p});
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -274,8 +271,7 @@ Result<Descriptor, IoError> OpenOwnLockFile(const fs::path& name) {
     if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) return fd;
     ::unlink(name.c_str());
   }
-  return Fail(IoError{IoError::Code::kPermission, PathForMessage(name) + ": not the user's own",
-                      kReasonNotPrivate});
+  return Fail(IoError{IoError::Code::kPermission, IoProblem::kNotPrivate, {}, name});
 }
 
 // Closing the descriptor releases the lock.
@@ -373,8 +369,7 @@ class PosixFileSystem final : public platform::SystemFileSystem {
     struct stat st {};
     if (::fstat(source.get(), &st) != 0) return Fail(ErrnoError(errno, from));
     if (!S_ISREG(st.st_mode)) {
-      return Fail(IoError{IoError::Code::kOther, PathForMessage(from) + ": not a regular file",
-                          kReasonNotRegular});
+      return Fail(IoError{IoError::Code::kOther, IoProblem::kNotRegular, {}, from});
     }
     // No more readable than the file it keeps.
     const auto made = CreateWhole(to, 0600, [&](int fd) -> IoStatus {
@@ -416,8 +411,7 @@ class PosixFileSystem final : public platform::SystemFileSystem {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return Fail(ErrnoError(errno, file));
     if (!S_ISREG(st.st_mode)) {
-      return Fail(IoError{IoError::Code::kOther, PathForMessage(file) + ": not a regular file",
-                          kReasonNotRegular});
+      return Fail(IoError{IoError::Code::kOther, IoProblem::kNotRegular, {}, file});
     }
     if (auto written = WriteAll(fd.get(), bytes, file); !written) return Fail(written.error());
     if (::ftruncate(fd.get(), static_cast<off_t>(TotalSize(bytes))) != 0 ||
@@ -444,8 +438,7 @@ class PosixFileSystem final : public platform::SystemFileSystem {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return Fail(ErrnoError(errno, file));
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-      return Fail(IoError{IoError::Code::kPermission, PathForMessage(file) + ": not the user's own",
-                          kReasonNotPrivate});
+      return Fail(IoError{IoError::Code::kPermission, IoProblem::kNotPrivate, {}, file});
     }
     // One write: appends of other processes never land inside the line.
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(line.data()),
@@ -503,8 +496,7 @@ IoStatus CreatePrivateFolder(const fs::path& dir) {
     if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return Fail(ErrnoError(errno, at));
   }
   if (!IsPrivateFolder(dir)) {
-    return Fail(IoError{IoError::Code::kPermission, PathForMessage(dir) + ": not the user's own",
-                        kReasonNotPrivate});
+    return Fail(IoError{IoError::Code::kPermission, IoProblem::kNotPrivate, {}, dir});
   }
   return {};
 }
@@ -602,6 +594,12 @@ fs::path RuntimeLockFolder() {
     return fs::path(runtime) / "tessaly";
   }
   return {};
+}
+
+SystemCause WindowsErrorCause(std::uint32_t) { return SystemCause::kOther; }
+
+std::string WindowsErrorText(std::uint32_t error) {
+  return "Windows error " + std::to_string(error);
 }
 
 }  // namespace platform

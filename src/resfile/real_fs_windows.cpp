@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "io_reason.hpp"
 #include "owned.hpp"
 #include "platform.hpp"
 #include "temp_names.hpp"
@@ -33,8 +32,7 @@ IoError WindowsError(DWORD error, const fs::path& p) {
     code = IoError::Code::kAlreadyExists;
   }
   if (error == ERROR_ACCESS_DENIED) code = IoError::Code::kPermission;
-  return IoError{code, PathForMessage(p) + ": " + WindowsErrorText(error),
-                 ReasonForWindowsError(error)};
+  return IoError{code, IoProblem::kSystem, SystemCode{SystemCode::Source::kWindows, error}, p};
 }
 
 IoError LastError(const fs::path& p) { return WindowsError(GetLastError(), p); }
@@ -151,7 +149,7 @@ Result<std::unique_ptr<FsLock>, IoError> OpenLockFile(const fs::path& name, DWOR
                        GetFileAttributesW(Long(name).c_str()) != INVALID_FILE_ATTRIBUTES);
     if (!held) return Fail(WindowsError(error, name));
     if (std::chrono::steady_clock::now() > deadline) {
-      return Fail(IoError{IoError::Code::kOther, PathForMessage(folder) + ": locked", kReasonBusy});
+      return Fail(IoError{IoError::Code::kOther, IoProblem::kLocked, {}, folder});
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -209,7 +207,7 @@ class WindowsFileSystem final : public platform::SystemFileSystem {
     // A hidden lock file in the folder that goes when its handle closes.
     auto inFolder = OpenLockFile(folder / L".tessaly.lock",
                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, folder);
-    if (inFolder || inFolder.error().reason == kReasonBusy) return inFolder;
+    if (inFolder || inFolder.error().problem == IoProblem::kLocked) return inFolder;
     // A folder that takes no new file: a lock file of this user's, named by
     // the folder's volume and index, stands for it.
     const Handle h(OpenToIdentify(folder));
@@ -242,7 +240,7 @@ class WindowsFileSystem final : public platform::SystemFileSystem {
         return lock;  // no locks on this file system
       }
       if (std::chrono::steady_clock::now() > deadline) {
-        return Fail(IoError{IoError::Code::kOther, PathForMessage(file) + ": locked", kReasonBusy});
+        return Fail(IoError{IoError::Code::kOther, IoProblem::kLocked, {}, file});
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -343,8 +341,7 @@ class WindowsFileSystem final : public platform::SystemFileSystem {
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.ok()) return Fail(LastError(file));
     if (!OwnedByUser(h.get())) {
-      return Fail(IoError{IoError::Code::kPermission, PathForMessage(file) + ": not the user's own",
-                          kReasonNotPrivate});
+      return Fail(IoError{IoError::Code::kPermission, IoProblem::kNotPrivate, {}, file});
     }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(line.data()),
                                               line.size());
@@ -390,8 +387,7 @@ IoError ErrorOf(const std::error_code& ec, const fs::path& p) {
   // std::filesystem reports Windows' own error codes in the system category.
   if (ec.category() == std::system_category())
     return WindowsError(static_cast<DWORD>(ec.value()), p);
-  return IoError{IoError::Code::kOther, PathForMessage(p) + ": " + ec.message(),
-                 ReasonForErrno(ec.value())};
+  return IoError{IoError::Code::kOther, IoProblem::kSystem, ErrnoCode(ec.value()), p};
 }
 
 bool IsPrivateFolder(const fs::path& dir, bool) {
@@ -415,8 +411,7 @@ IoStatus CreatePrivateFolder(const fs::path& dir) {
   fs::create_directories(dir, ec);
   if (ec) return Fail(ErrorOf(ec, dir));
   if (!IsPrivateFolder(dir)) {
-    return Fail(IoError{IoError::Code::kPermission, PathForMessage(dir) + ": not the user's own",
-                        kReasonNotPrivate});
+    return Fail(IoError{IoError::Code::kPermission, IoProblem::kNotPrivate, {}, dir});
   }
   return {};
 }
@@ -519,6 +514,50 @@ fs::path UserBackupFolder() {
 // Windows has no runtime folder of the user's; lock files go to the user's
 // backup folder.
 fs::path RuntimeLockFolder() { return {}; }
+
+SystemCause WindowsErrorCause(std::uint32_t error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+      return SystemCause::kNoPermission;
+    case ERROR_WRITE_PROTECT:
+      return SystemCause::kReadOnlyDisk;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return SystemCause::kDiskFull;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+      return SystemCause::kNameTooLong;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return SystemCause::kNotFound;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return SystemCause::kInUse;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return SystemCause::kOutOfMemory;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return SystemCause::kLinkLoop;
+    default:
+      return SystemCause::kOther;
+  }
+}
+
+std::string WindowsErrorText(std::uint32_t error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring wide = length > 0 ? std::wstring(text, length) : std::wstring();
+  LocalFree(text);
+  while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ')) {
+    wide.pop_back();
+  }
+  if (wide.empty()) return "error " + std::to_string(error);
+  return PathToUtf8(fs::path(wide));
+}
 
 }  // namespace platform
 

@@ -10,8 +10,9 @@ namespace fs = std::filesystem;
 namespace tessaly {
 namespace {
 
-Failure<RestoreFailure> RestoreRefused(RestoreFailure::Kind kind, std::string message) {
-  return Fail(RestoreFailure{kind, std::nullopt, std::move(message)});
+Failure<RestoreFailure> Refused(RestoreFailure::Kind kind, const fs::path& file,
+                                const fs::path& backup) {
+  return Fail(RestoreFailure{.kind = kind, .file = file, .backup = backup});
 }
 
 // The maps a file holds, when it loads as a Meteor.res.
@@ -23,16 +24,12 @@ Result<RestoreReport, RestoreFailure> RestoreBackup(const SaveEnvironment& env,
                                                     const fs::path& file, const fs::path& backup,
                                                     const RestoreOptions& options) {
   using Kind = RestoreFailure::Kind;
-  const std::string fileText = PathForMessage(file);
-  const std::string backupText = PathForMessage(backup);
   const auto state = env.fs.Inspect(file);
   if (state && state->kind == PathState::Kind::kOther) {
     std::error_code ec;
-    return RestoreRefused(Kind::kFileNotRegular,
-                          "“" + fileText +
-                              (std::filesystem::is_directory(file, ec)
-                                   ? "”是一个文件夹，不是Meteor.res文件，不能恢复到这里"
-                                   : "”不是普通文件（可能是管道或设备），不能恢复到这里"));
+    auto refused = Refused(Kind::kFileNotRegular, file, backup);
+    refused.error.fileIsFolder = fs::is_directory(file, ec);
+    return refused;
   }
   // The two paths the other way round would write the backup's file over
   // the backup: the file named first is a backup of the second's file, the
@@ -41,26 +38,24 @@ Result<RestoreReport, RestoreFailure> RestoreBackup(const SaveEnvironment& env,
       OriginOfBackup(file) || ParseBackupName(PathToUtf8(file.filename()), backup.filename());
   const bool backupIsBackup = OriginOfBackup(backup) || LooksLikeBackupName(backup.filename());
   if (fileIsBackup && !backupIsBackup) {
-    return RestoreRefused(Kind::kSwapped, "“" + fileText + "”是“" +
-                                              PathForMessage(backup.filename()) + "”的备份，而“" +
-                                              backupText +
-                                              "”不是备份：两个路径的顺序可能反了，要写入的文件在"
-                                              "前，备份在后");
+    return Refused(Kind::kSwapped, file, backup);
   }
 
   // Locked before either file is read, so that what is checked is what is written.
   auto lock = LockForSave(env, file);
-  if (!lock) return Fail(RestoreFailure{Kind::kSave, lock.error(), UserText(lock.error())});
+  if (!lock) return Fail(RestoreFailure{.kind = Kind::kSave, .save = lock.error()});
 
   auto loaded = LoadResFile(backup);
   if (!loaded) {
-    return RestoreRefused(loaded.error().kind == LoadError::Kind::kRefused
-                              ? Kind::kBackupNotResFile
-                              : Kind::kBackupUnreadable,
-                          "备份“" + backupText + "”不能用来恢复：" + loaded.error().message);
+    auto refused =
+        Refused(loaded.error().kind == LoadError::Kind::kRefused ? Kind::kBackupNotResFile
+                                                                 : Kind::kBackupUnreadable,
+                file, backup);
+    refused.error.load = loaded.error();
+    return refused;
   }
   if (options.expectedBackup && loaded->identity != *options.expectedBackup) {
-    return RestoreRefused(Kind::kBackupChanged, "备份“" + backupText + "”在列出之后被修改或替换了");
+    return Refused(Kind::kBackupChanged, file, backup);
   }
 
   RestoreReport report{file, {}, std::nullopt, MapCount(*loaded)};
@@ -75,23 +70,20 @@ Result<RestoreReport, RestoreFailure> RestoreBackup(const SaveEnvironment& env,
       expected = current->identity;
     } else if (current.error().kind == LoadError::Kind::kRefused &&
                !FindInterruptedWrite(env, file)) {
-      return RestoreRefused(Kind::kFileNotResFile,
-                            "“" + fileText + "”不是Meteor.res文件，不会用备份覆盖它");
+      return Refused(Kind::kFileNotResFile, file, backup);
     }
   }
   // A backup without maps would delete every map of the file.
   if (report.mapsAfter == 0 && report.mapsBefore != std::size_t{0} && !options.allowEmpty) {
-    return RestoreRefused(
-        Kind::kBackupEmpty,
-        "备份“" + backupText + "”中没有任何地图，恢复会删除“" + fileText + "”的" +
-            (report.mapsBefore ? "全部" + std::to_string(*report.mapsBefore) + "个地图"
-                               : "全部地图"));
+    auto refused = Refused(Kind::kBackupEmpty, file, backup);
+    refused.error.mapsBefore = report.mapsBefore;
+    return refused;
   }
 
   auto saved = WriteWithBackup(
       env, file, std::span<const std::uint8_t>(loaded->bytes),
       SaveCheck{.expected = expected, .lock = &*lock, .madeBy = BackupMaker::kRestore});
-  if (!saved) return Fail(RestoreFailure{Kind::kSave, saved.error(), UserText(saved.error())});
+  if (!saved) return Fail(RestoreFailure{.kind = Kind::kSave, .save = saved.error()});
   report.backupPath = saved->backupPath;
   return report;
 }

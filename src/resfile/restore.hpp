@@ -29,7 +29,11 @@ struct RestoreFailure {
   };
   Kind kind = Kind::kSave;
   std::optional<SaveFailure> save;
-  std::string message;  // for the user
+  std::filesystem::path file;
+  std::filesystem::path backup;
+  bool fileIsFolder = false;              // kFileNotRegular: a folder, not a pipe or device
+  std::optional<LoadError> load;          // kBackupUnreadable, kBackupNotResFile
+  std::optional<std::size_t> mapsBefore;  // kBackupEmpty: nothing when the file did not load
 };
 
 struct RestoreOptions {

@@ -6,7 +6,6 @@
 #include "backup_names.hpp"
 #include "backups.hpp"
 #include "interrupted_write.hpp"
-#include "io_reason.hpp"
 #include "loader.hpp"
 #include "platform.hpp"
 #include "temp_names.hpp"
@@ -24,31 +23,24 @@ bool WritesInPlace(const std::optional<FileFacts>& facts) {
   return facts && (!facts->ownerCanBeKept || facts->links > 1);
 }
 
-Failure<SaveFailure> IoFailure(const fs::path& resPath, const IoError& error) {
-  return Fail(SaveFailure{SaveFailure::Kind::kIoFailed, FileInUseMessage(resPath), error.detail,
-                          error.reason});
+Failure<SaveFailure> IoFailure(const fs::path& resPath, SaveStep step, const IoError& error) {
+  return Fail(SaveFailure{
+      .kind = SaveFailure::Kind::kIoFailed, .step = step, .file = resPath, .error = error});
 }
 
-Failure<SaveFailure> SourceMissing(const fs::path& resPath) {
-  return Fail(SaveFailure{SaveFailure::Kind::kSourceMissing, std::string(kSourceMissingMessage),
-                          PathForMessage(resPath), ""});
+Failure<SaveFailure> SourceMissing(const fs::path& resPath, SaveStep step) {
+  return Fail(
+      SaveFailure{.kind = SaveFailure::Kind::kSourceMissing, .step = step, .file = resPath});
 }
 
-Failure<SaveFailure> Changed(const fs::path& resPath, const char* what) {
-  return Fail(SaveFailure{SaveFailure::Kind::kChanged, FileInUseMessage(resPath),
-                          PathForMessage(resPath) + ": " + what, kReasonChanged});
+Failure<SaveFailure> Changed(const fs::path& resPath, SaveStep step, IoProblem what) {
+  return Fail(SaveFailure{.kind = SaveFailure::Kind::kChanged,
+                          .step = step,
+                          .file = resPath,
+                          .error = IoError{IoError::Code::kOther, what, {}, resPath}});
 }
 
 }  // namespace
-
-std::string FileInUseMessage(const fs::path& resPath) {
-  return "无法操作“" + ForMessage(PathToUtf8(resPath.filename())) + "”文件！请确认文件是否被占用！";
-}
-
-std::string UserText(const SaveFailure& failure) {
-  if (failure.reason.empty()) return failure.message;
-  return failure.message + "\n" + failure.reason;
-}
 
 Result<NewFile, IoError> WriteNewBeside(FileSystem& files, const fs::path& target, Pieces content,
                                         const std::optional<FileFacts>& facts,
@@ -66,18 +58,19 @@ Result<NewFile, IoError> WriteNewBeside(FileSystem& files, const fs::path& targe
 Result<SaveLock, SaveFailure> LockForSave(const SaveEnvironment& env, const fs::path& resPath) {
   FileSystem& files = env.fs;
   const auto exists = files.IsRegularFile(resPath);
-  if (!exists) return IoFailure(resPath, exists.error());
-  if (!exists.value()) return SourceMissing(resPath);
+  constexpr SaveStep kStep = SaveStep::kLock;
+  if (!exists) return IoFailure(resPath, kStep, exists.error());
+  if (!exists.value()) return SourceMissing(resPath, kStep);
   const auto target = files.ResolveLinks(resPath);
-  if (!target) return IoFailure(resPath, target.error());
+  if (!target) return IoFailure(resPath, kStep, target.error());
   auto folder = files.LockFolder(FolderOf(*target), LockFilesFolder(env));
-  if (!folder) return IoFailure(resPath, folder.error());
+  if (!folder) return IoFailure(resPath, kStep, folder.error());
   SaveLock lock(*target, files.Facts(*target), std::move(folder).value());
   // A file written in place is locked itself as well, so that its saves
   // through hard links in other folders take turns too.
   if (WritesInPlace(lock.facts())) {
     auto file = files.LockFile(*target);
-    if (!file) return IoFailure(resPath, file.error());
+    if (!file) return IoFailure(resPath, kStep, file.error());
     lock.AddFileLock(std::move(file).value());
   }
   return lock;
@@ -137,22 +130,22 @@ class Save {
   // another program put there instead is neither backed up nor replaced.
   Step CheckTarget() {
     const auto state = files_.Inspect(resPath_);
-    if (!state) return IoFailure(resPath_, state.error());
-    if (state->kind == PathState::Kind::kNothing) return SourceMissing(resPath_);
+    constexpr SaveStep kStep = SaveStep::kCheck;
+    if (!state) return IoFailure(resPath_, kStep, state.error());
+    if (state->kind == PathState::Kind::kNothing) return SourceMissing(resPath_, kStep);
     if (state->kind == PathState::Kind::kOther) {
-      return IoFailure(resPath_,
-                       IoError{IoError::Code::kOther,
-                               PathForMessage(resPath_) + ": not a regular file", kReasonChanged});
+      return IoFailure(resPath_, kStep,
+                       IoError{IoError::Code::kOther, IoProblem::kNoLongerRegular, {}, resPath_});
     }
     // A lock the caller took a while ago may name a file that a symbolic link
     // no longer leads to; a lock taken just now resolved the path itself.
     if (!ownLock_) {
       const auto now = files_.ResolveLinks(resPath_);
-      if (!now) return IoFailure(resPath_, now.error());
-      if (*now != target()) return Changed(resPath_, "leads to another file");
+      if (!now) return IoFailure(resPath_, kStep, now.error());
+      if (*now != target()) return Changed(resPath_, kStep, IoProblem::kLeadsElsewhere);
     }
     if (check_.expected && state->identity != *check_.expected) {
-      return Changed(resPath_, "changed since it was read");
+      return Changed(resPath_, kStep, IoProblem::kChangedSinceRead);
     }
     identity_ = state->identity;
     return {};
@@ -162,21 +155,20 @@ class Save {
   // so is a folder where the new file could be made but never renamed into place.
   Step CheckReplaceable() {
     const auto writable = files_.IsWritable(target());
-    if (!writable) return IoFailure(resPath_, writable.error());
+    constexpr SaveStep kStep = SaveStep::kCheck;
+    if (!writable) return IoFailure(resPath_, kStep, writable.error());
     if (!writable.value()) {
-      return IoFailure(resPath_,
-                       IoError{IoError::Code::kPermission, PathForMessage(target()) + ": read-only",
-                               kReasonReadOnly});
+      return IoFailure(resPath_, kStep,
+                       IoError{IoError::Code::kPermission, IoProblem::kReadOnly, {}, target()});
     }
     inPlace_ = WritesInPlace(lock_->facts());
     if (inPlace_) return {};
     const fs::path folder = FolderOf(target());
     const auto replaceable = files_.AllowsReplace(folder);
-    if (!replaceable) return IoFailure(resPath_, replaceable.error());
+    if (!replaceable) return IoFailure(resPath_, kStep, replaceable.error());
     if (!replaceable.value()) {
-      return IoFailure(resPath_, IoError{IoError::Code::kPermission,
-                                         PathForMessage(folder) + ": append-only or immutable",
-                                         kReasonNoReplace});
+      return IoFailure(resPath_, kStep,
+                       IoError{IoError::Code::kPermission, IoProblem::kNoReplace, {}, folder});
     }
     return {};
   }
@@ -193,11 +185,14 @@ class Save {
   Step LockFileItself() {
     if (lock_->holdsFile()) return {};
     auto file = files_.LockFile(target());
-    if (!file) return IoFailure(resPath_, file.error());
+    constexpr SaveStep kStep = SaveStep::kLock;
+    if (!file) return IoFailure(resPath_, kStep, file.error());
     lock_->AddFileLock(std::move(file).value());
     const auto now = files_.Inspect(target());
-    if (!now) return IoFailure(resPath_, now.error());
-    if (now->identity != identity_) return Changed(resPath_, "written while this save waited");
+    if (!now) return IoFailure(resPath_, kStep, now.error());
+    if (now->identity != identity_) {
+      return Changed(resPath_, kStep, IoProblem::kWrittenMeanwhile);
+    }
     return {};
   }
 
@@ -209,7 +204,7 @@ class Save {
   Result<fs::path, IoError> CopyToFreeBackupName(const fs::path& folder, const std::string& stamp) {
     Sweep(folder);
     const fs::path fileName = resPath_.filename();
-    IoError last{IoError::Code::kOther, "no free backup name", ""};
+    IoError last{IoError::Code::kOther, IoProblem::kNoFreeName, {}, {}};
     for (int k = 1; k <= 1000; ++k) {
       const fs::path name = PathFromUtf8(BackupName(stamp, k, fileName));
       const fs::path candidate = folder / name;
@@ -235,21 +230,21 @@ class Save {
         platform::IsPrivateFolder(env_.programFolder)
             ? CopyToFreeBackupName(env_.programFolder, stamp)
             : Result<fs::path, IoError>(Fail(IoError{
-                  IoError::Code::kPermission,
-                  PathForMessage(env_.programFolder) + ": not the user's own", kReasonNotPrivate}));
+                  IoError::Code::kPermission, IoProblem::kNotPrivate, {}, env_.programFolder}));
     if (!backup) {
-      const IoError first = backup.error();
-      const IoStatus made = files_.CreatePrivateFolder(env_.userBackupFolder);
-      if (!made) {
-        return IoFailure(
-            resPath_,
-            IoError{made.error().code, first.detail + "; " + made.error().detail, first.reason});
+      SaveFailure failure{.kind = SaveFailure::Kind::kIoFailed,
+                          .step = SaveStep::kBackupFolder,
+                          .file = resPath_,
+                          .firstTry = backup.error()};
+      if (const IoStatus made = files_.CreatePrivateFolder(env_.userBackupFolder); !made) {
+        failure.error = made.error();
+        return Fail(std::move(failure));
       }
       backup = CopyToFreeBackupName(env_.userBackupFolder, stamp);
       if (!backup) {
-        return IoFailure(resPath_,
-                         IoError{backup.error().code, first.detail + "; " + backup.error().detail,
-                                 backup.error().reason});
+        failure.step = SaveStep::kBackup;
+        failure.error = backup.error();
+        return Fail(std::move(failure));
       }
     }
     backup_ = *backup;
@@ -257,9 +252,9 @@ class Save {
   }
 
   // A save that fails leaves the original as it was, so its backup is clutter.
-  Failure<SaveFailure> Failed(const IoError& error) {
+  Failure<SaveFailure> Failed(SaveStep step, const IoError& error) {
     files_.Remove(backup_);
-    return IoFailure(resPath_, error);
+    return IoFailure(resPath_, step, error);
   }
 
   // Writes the content to a new file beside the target and renames it over
@@ -275,12 +270,14 @@ class Save {
     const auto written =
         WriteNewBeside(files_, target(), content_, lock_->facts(), shared ? &*shared : nullptr);
     if (!written) {
-      if (written.error().code != IoError::Code::kPermission) return Failed(written.error());
+      if (written.error().code != IoError::Code::kPermission) {
+        return Failed(SaveStep::kWriteNew, written.error());
+      }
       return false;
     }
     if (const IoStatus renamed = files_.Rename(written->path, target()); !renamed) {
       files_.Remove(written->path);
-      return Failed(renamed.error());
+      return Failed(SaveStep::kRename, renamed.error());
     }
     written_ = written->identity;
     return true;
@@ -298,10 +295,13 @@ class Save {
     if (IoStatus recorded = WriteRecord(files_, env_.userBackupFolder, record, origin, goodBackup,
                                         platform::CurrentProcess());
         !recorded) {
-      IoError error = recorded.error();
-      error.reason = "无法在“" + PathForMessage(env_.userBackupFolder) + "”中记录这次保存（" +
-                     error.reason + "）";
-      return Failed(error);
+      files_.Remove(backup_);
+      SaveFailure failure{.kind = SaveFailure::Kind::kIoFailed,
+                          .step = SaveStep::kRecord,
+                          .file = resPath_,
+                          .error = recorded.error()};
+      failure.recordFolder = env_.userBackupFolder;
+      return Fail(std::move(failure));
     }
     const WrittenFile written = files_.WriteInPlace(target(), content_);
     if (written) {
@@ -313,16 +313,18 @@ class Save {
       const std::span<const std::uint8_t> old[] = {*original};
       if (files_.WriteInPlace(target(), old)) {
         files_.Remove(record);
-        return Failed(written.error());
+        return Failed(SaveStep::kWriteInPlace, written.error());
       }
     }
     // The record stays, without a writer, so that every load of the file says
     // what happened, even while this process lives on.
     (void)WriteRecord(files_, env_.userBackupFolder, record, origin, goodBackup, {});
-    return Fail(SaveFailure{SaveFailure::Kind::kDamaged, FileInUseMessage(resPath_),
-                            written.error().detail,
-                            written.error().reason + "；文件可能已损坏，原文件的备份在“" +
-                                PathForMessage(goodBackup, kWholePath) + "”"});
+    SaveFailure damaged{.kind = SaveFailure::Kind::kDamaged,
+                        .step = SaveStep::kWriteInPlace,
+                        .file = resPath_,
+                        .error = written.error()};
+    damaged.goodBackup = goodBackup;
+    return Fail(std::move(damaged));
   }
 
   // Removes the record of this save, or of an earlier one that was

@@ -15,14 +15,24 @@
 
 #include "backups.hpp"
 #include "file_system.hpp"
+#include "loader.hpp"
 #include "result.hpp"
 #include "save_environment.hpp"
 
 namespace tessaly {
 
-inline constexpr std::string_view kSourceMissingMessage = "原始文件未找到!";
-// 无法操作“<file name>”文件！请确认文件是否被占用！
-[[nodiscard]] std::string FileInUseMessage(const std::filesystem::path& resPath);
+// The steps of a save, as a failure names the one that failed.
+enum class SaveStep {
+  kLock,          // finding the file and locking its folder (or the file itself)
+  kCheck,         // checking that the path leads to the file read, and may be replaced
+  kBackup,        // copying the file to a backup
+  kBackupFolder,  // making the user's backup folder, after the program's folder failed
+  kWriteNew,      // writing the new file beside the old one
+  kRename,        // renaming the new file over the old one
+  kRecord,        // recording a write into the file itself
+  kWriteInPlace,  // writing into the file itself
+  kReload,        // reading the saved file again (SaveDocument)
+};
 
 struct SaveFailure {
   enum class Kind {
@@ -33,13 +43,17 @@ struct SaveFailure {
     kReloadFailed,   // the file was written but could not be read back
   };
   Kind kind = Kind::kIoFailed;
-  std::string message;  // for the user
-  std::string detail;   // what exactly failed, for logs and the command line
-  std::string reason;   // why, in Chinese, when known: the second line for the user
+  SaveStep step = SaveStep::kLock;
+  std::filesystem::path file;  // the path the save was asked to write
+  // What failed (kIoFailed, kChanged, kDamaged); with kBackup and
+  // kBackupFolder, the try in the user's folder after `firstTry` in the
+  // program's folder failed.
+  std::optional<IoError> error;
+  std::optional<IoError> firstTry;
+  std::filesystem::path recordFolder;  // kRecord: the folder that did not take the record
+  std::filesystem::path goodBackup;    // kDamaged: the backup of the last good bytes
+  std::optional<LoadError> reload;     // kReloadFailed: why the file did not read again
 };
-
-// What the user is shown: the message, and the reason on a second line.
-[[nodiscard]] std::string UserText(const SaveFailure& failure);
 
 struct SaveReport {
   std::filesystem::path backupPath;

@@ -14,9 +14,7 @@ std::vector<BackupState> DescribeBackups(const Document& current,
     state.file = file;
     const auto loaded = LoadDocument(file.path);
     if (!loaded) {
-      state.error = loaded.error().kind == LoadError::Kind::kRefused
-                        ? std::string(kBackupNotResFile)
-                        : loaded.error().message;
+      state.error = loaded.error();
       continue;
     }
     state.identity = loaded->identity;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "resfile/text_path.hpp"
+#include "session/messages.hpp"
 #include "utf8.hpp"
 
 namespace tessaly::ui {
@@ -41,8 +42,8 @@ BackupsDialog::BackupsDialog(std::vector<BackupState> backups, const QString& fi
     QString time = Utf8(BackupTimeText(backup.file));
     if (backup.file.madeBy == BackupMaker::kRestore) time += QStringLiteral(" 恢复前");
     if (!backup.file.knownOrigin) time += QStringLiteral(" 来源不明");
-    auto* item =
-        new QTreeWidgetItem(list_, {time, maps, Utf8(backup.error.value_or(backup.summary))});
+    auto* item = new QTreeWidgetItem(
+        list_, {time, maps, Utf8(backup.error ? BackupErrorText(*backup.error) : backup.summary)});
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     const QString tip =
         Utf8(PathToUtf8(backup.file.path)) + QStringLiteral("\n%1 字节").arg(backup.file.size);

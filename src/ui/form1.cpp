@@ -558,7 +558,7 @@ bool Form1::RestoreChosen(const BackupState& listed) {
       if (backup.error) {
         prompts_.Information(
             QStringLiteral("备份“%1”在列出之后被修改或替换了，现在不能用来恢复：%2")
-                .arg(Utf8(PathToUtf8(backup.file.path)), Utf8(*backup.error)),
+                .arg(Utf8(PathToUtf8(backup.file.path)), Utf8(BackupErrorText(*backup.error))),
             this);
         return false;
       }
@@ -573,19 +573,19 @@ bool Form1::RestoreChosen(const BackupState& listed) {
       continue;
     }
     if (failure.kind == RestoreFailure::Kind::kBackupEmpty && !options.allowEmpty) {
-      if (!prompts_.AskYesNo(Utf8(failure.message) + QStringLiteral("。\n仍要恢复吗？"), this)) {
+      if (!prompts_.AskYesNo(Utf8(ErrorText(failure)) + QStringLiteral("。\n仍要恢复吗？"), this)) {
         return false;
       }
       options.allowEmpty = true;
       continue;
     }
-    prompts_.Information(Utf8(failure.message), this);
+    prompts_.Information(Utf8(ErrorText(failure)), this);
     return false;
   }
   auto reloaded = LoadDocument(doc_.resPath);
   if (!reloaded) {
     prompts_.Information(QString::fromUtf8(kRestoreDoneMessage), this);
-    prompts_.Information(Utf8(reloaded.error().message), this);
+    prompts_.Information(Utf8(ErrorText(reloaded.error())), this);
     return true;
   }
   SelectRow(std::nullopt);

@@ -5,6 +5,7 @@
 #include "file_dialog.hpp"
 #include "resfile/interrupted_write.hpp"
 #include "resfile/restore.hpp"
+#include "session/messages.hpp"
 #include "table/document.hpp"
 #include "utf8.hpp"
 
@@ -40,16 +41,16 @@ std::unique_ptr<Form1> StartEditor(Prompts& prompts, std::optional<std::filesyst
     // goes, so the question is not asked again).
     if (const auto interrupted = FindInterruptedWrite(saveEnv, path)) {
       if (!interrupted->backupExists) {
-        const std::string question = InterruptedWriteMessage(*interrupted) +
+        const std::string question = InterruptedWriteText(*interrupted) +
                                      "\n\n是：接受文件现状并打开（不再提醒）\n否：不打开";
         if (!prompts.AskYesNo(Utf8(question), nullptr)) continue;
         AcceptInterruptedWrite(saveEnv, *interrupted);
       } else {
-        const std::string question = InterruptedWriteMessage(*interrupted) +
+        const std::string question = InterruptedWriteText(*interrupted) +
                                      "\n\n是：用备份恢复文件\n否：接受文件现状并打开（不再提醒）";
         if (prompts.AskYesNo(Utf8(question), nullptr)) {
           if (const auto restored = RestoreBackup(saveEnv, path, interrupted->backup); !restored) {
-            prompts.Information(Utf8(restored.error().message));
+            prompts.Information(Utf8(ErrorText(restored.error())));
             continue;
           }
         } else {
@@ -59,7 +60,7 @@ std::unique_ptr<Form1> StartEditor(Prompts& prompts, std::optional<std::filesyst
     }
     auto loaded = LoadDocument(path);
     if (!loaded) {
-      prompts.Information(Utf8(loaded.error().message));
+      prompts.Information(Utf8(ErrorText(loaded.error())));
       continue;
     }
     auto window = std::make_unique<Form1>(std::move(loaded).value(), prompts, saveEnv);

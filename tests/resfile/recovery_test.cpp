@@ -12,7 +12,6 @@
 
 #include "resfile/backups.hpp"
 #include "resfile/interrupted_write.hpp"
-#include "resfile/io_reason.hpp"
 #include "resfile/platform.hpp"
 #include "resfile/restore.hpp"
 #include "resfile/save.hpp"
@@ -58,7 +57,7 @@ TEST(BackupOrigin, EachFileListsItsOwnBackupsAndThoseOfUnknownOriginApart) {
   const auto b = WriteWithBackup(s.Env(), s.second, content);
   ASSERT_TRUE(a.ok() && b.ok());
   const auto restored = RestoreBackup(s.Env(), s.first, a->backupPath);
-  ASSERT_TRUE(restored.ok()) << restored.error().message;
+  ASSERT_TRUE(restored.ok()) << static_cast<int>(restored.error().kind);
   // A backup copied in by hand has no line in the index.
   const fs::path copied = s.program / PathFromUtf8("[20200101000000备份]Meteor.res");
   fs::copy_file(s.first, copied);
@@ -93,7 +92,7 @@ TEST(InterruptedWrite, RecordAlwaysLeadsToGoodBytes) {
   const auto second = FindInterruptedWrite(env, s.first);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->backup, first->backup);
-  EXPECT_NE(InterruptedWriteMessage(*second).find(PathToUtf8(second->record)), std::string::npos);
+  EXPECT_TRUE(fs::exists(second->record));
 
   // The good bytes copied back over the file itself (the same file, not a new one).
   std::ofstream(s.first, std::ios::binary | std::ios::trunc)
@@ -183,7 +182,10 @@ TEST(PrivateFolders, BackupsGoOnlyWhereNobodyElseWrites) {
   fs::permissions(s.user, fs::perms(0777), fs::perm_options::replace);
   const auto refused = WriteWithBackup(s.Env(), s.second, content);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().reason, kReasonNotPrivate);
+  EXPECT_EQ(refused.error().step, SaveStep::kBackupFolder);
+  ASSERT_TRUE(refused.error().firstTry && refused.error().error);
+  EXPECT_EQ(refused.error().firstTry->problem, IoProblem::kNotPrivate);
+  EXPECT_EQ(refused.error().error->problem, IoProblem::kNotPrivate);
   EXPECT_EQ(ReadFile(s.second), kGood);
 }
 

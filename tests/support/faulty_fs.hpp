@@ -220,9 +220,8 @@ class FaultyFileSystem final : public FileSystem {
     if (fail) ++failures_;
     return fail;
   }
-  static IoError Injected(FsStep step) {
-    return IoError{IoError::Code::kOther, std::string("injected failure of ") + StepName(step), ""};
-  }
+  // A failure with no system code, so that it brings no reason of its own.
+  static IoError Injected(FsStep) { return IoError{}; }
 
   FileSystem& inner_;
   int failNth_ = 0;

@@ -7,11 +7,11 @@
 #include "entries.hpp"
 #include "resfile/save.hpp"
 #include "resfile/text_path.hpp"
+#include "session/messages.hpp"
 #include "support/faulty_fs.hpp"
 #include "support/fixture.hpp"
 #include "table/document.hpp"
 #include "table/edit.hpp"
-#include "session/messages.hpp"
 
 namespace tessaly {
 namespace {
@@ -462,7 +462,6 @@ TEST(SaveDocument, MissingSourceLeavesTheDocumentAlone) {
   ASSERT_FALSE(saved.ok());
   const auto& failure = std::get<SaveFailure>(saved.error());
   EXPECT_EQ(failure.kind, SaveFailure::Kind::kSourceMissing);
-  EXPECT_EQ(failure.message, kSourceMissingMessage);
   EXPECT_FALSE(fs::exists(s.res));
   EXPECT_TRUE(ListFolder(s.program).empty());
   EXPECT_EQ(DisplayItems(doc.table), (Strings{"2:B", "3:C"}));
@@ -497,7 +496,8 @@ TEST(SaveDocument, FailedReloadKeepsTheDocumentAsItWas) {
     ASSERT_FALSE(saved.ok());
     const auto& failure = std::get<SaveFailure>(saved.error());
     EXPECT_EQ(failure.kind, SaveFailure::Kind::kReloadFailed);
-    EXPECT_EQ(failure.message, FileInUseMessage(s.res));
+    EXPECT_EQ(failure.step, SaveStep::kReload);
+    EXPECT_TRUE(failure.reload.has_value());
     EXPECT_EQ(DisplayItems(doc.table), shown);
     EXPECT_EQ(RecordStrings(doc.table), records);
     EXPECT_EQ(doc.resBytes, s.original);
