@@ -8,8 +8,9 @@
 
 #include "cli/reports.hpp"
 #include "interchange/json_maps.hpp"
-#include "resfile/io_reason.hpp"
+#include "resfile/interrupted_write.hpp"
 #include "resfile/loader.hpp"
+#include "resfile/restore.hpp"
 #include "resfile/text_path.hpp"
 #include "session/messages.hpp"
 #include "table/apply_maps.hpp"
@@ -60,7 +61,7 @@ std::optional<Document> Open(const std::filesystem::path& file, const SaveEnviro
     if (how.namePath && failure.load->kind == LoadError::Kind::kRefused) {
       err << PathForMessage(file) << "：";
     }
-    err << failure.load->message << '\n';
+    err << ErrorText(*failure.load) << '\n';
     return std::nullopt;
   }
   return std::move(doc).value();
@@ -85,8 +86,7 @@ IoStatus WriteOutputFile(const std::filesystem::path& output, const std::string&
     stream.write(text.data(), static_cast<std::streamsize>(text.size()));
     stream.close();
     if (!stream) {
-      return Fail(IoError{IoError::Code::kOther, PathForMessage(*target) + ": write failed",
-                          kReasonNotRegular});
+      return Fail(IoError{IoError::Code::kOther, IoProblem::kWriteFailed, {}, *target});
     }
     return {};
   }
@@ -95,8 +95,8 @@ IoStatus WriteOutputFile(const std::filesystem::path& output, const std::string&
       state->kind == PathState::Kind::kRegularFile ? files.Facts(*target) : std::nullopt;
   const auto temp = WriteNewBeside(files, *target, pieces, facts);
   if (!temp) return Fail(temp.error());
-  if (IoStatus renamed = files.Rename(*temp, *target); !renamed) {
-    files.Remove(*temp);
+  if (IoStatus renamed = files.Rename(temp->path, *target); !renamed) {
+    files.Remove(temp->path);
     return renamed;
   }
   return {};
@@ -115,23 +115,19 @@ int Emit(const std::string& text, std::ostream& out, std::ostream& err) {
 
 // What a failed save tells, and its exit status.
 int ReportSaveFailure(const SaveFailure& failure, std::ostream& err) {
+  err << SaveFailureLines(failure);
   switch (EffectOf(failure)) {
     case SaveEffect::kFileMissing:
-      err << failure.message << "（" << failure.detail << "）\n";
       return kExitFileError;
-    case SaveEffect::kFileDamaged:
-      err << UserText(failure) << "\n" << failure.detail << '\n';
-      return kExitWriteFailed;
     case SaveEffect::kWrittenUnread:
-      err << failure.message << "\n文件已写入，但无法重新读取：" << failure.detail << '\n';
       return kExitReloadFailed;
     case SaveEffect::kSaved:
     case SaveEffect::kValueRefused:
     case SaveEffect::kDeclined:
     case SaveEffect::kNothingWritten:
+    case SaveEffect::kFileDamaged:
       break;
   }
-  err << UserText(failure) << "\n" << failure.detail << "\n文件未被修改。\n";
   return kExitWriteFailed;
 }
 
@@ -358,8 +354,8 @@ int Export(const std::filesystem::path& file, const MapsFormat& format,
     return kExitFileError;
   }
   if (const auto written = WriteOutputFile(*output, *text, env); !written) {
-    err << OutputNotWrittenText(*output, written.error().reason) << '\n'
-        << written.error().detail << '\n';
+    err << OutputNotWrittenText(*output, ReasonText(written.error())) << '\n'
+        << DetailText(written.error()) << '\n';
     return kExitWriteFailed;
   }
   return kExitOk;
@@ -387,7 +383,7 @@ int Import(const std::filesystem::path& file, const std::filesystem::path& maps,
   // and is refused before it is read.
   const auto bytes = ReadWholeFile(maps, kMaxMapsFileBytes);
   if (!bytes) {
-    err << bytes.error() << '\n';
+    err << ErrorText(bytes.error()) << '\n';
     return kExitFileError;
   }
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
@@ -432,7 +428,7 @@ int Restore(const std::filesystem::path& file, const std::filesystem::path& back
   if (!restored) {
     const RestoreFailure& failure = restored.error();
     if (failure.save) return ReportSaveFailure(*failure.save, err);
-    err << failure.message;
+    err << ErrorText(failure);
     if (failure.kind == RestoreFailure::Kind::kSwapped) {
       err << "\n应为：tessaly-cli restore \"" << PathForMessage(backup, kWholePath) << "\" \""
           << PathForMessage(file, kWholePath) << '"';
@@ -640,7 +636,9 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err, const SaveE
     // whole new file before it touches the disk, and what runs after the
     // write reports a lack of memory itself.
     const std::string& culprit = mapsFile.empty() ? file : mapsFile;
-    err << ReadFailureMessage(PathFromUtf8(culprit), kReasonOutOfMemory) << '\n';
+    err << ErrorText(ReadError{.path = PathFromUtf8(culprit),
+                               .problem = ReadError::Problem::kOutOfMemory})
+        << '\n';
     return kExitFileError;
   }
 }

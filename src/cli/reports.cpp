@@ -96,7 +96,7 @@ std::string BackupsText(const std::vector<BackupState>& backups) {
     text += BackupTimeText(b.file) + "  ";
     if (b.file.madeBy == BackupMaker::kRestore) text += "恢复前  ";
     text += std::to_string(b.file.size) + " 字节  ";
-    text += b.error ? ForMessage(*b.error, kWholePath)
+    text += b.error ? ForMessage(BackupErrorText(*b.error), kWholePath)
                     : std::to_string(b.maps) + " 个地图  " + b.summary;
     text += "  " + PathForMessage(b.file.path, kWholePath) + "\n";
   }
@@ -123,7 +123,7 @@ Json BackupsJson(const Document& file, const std::vector<std::filesystem::path>&
     item["madeBy"] = b.file.madeBy == BackupMaker::kSave      ? Json("save")
                      : b.file.madeBy == BackupMaker::kRestore ? Json("restore")
                                                               : Json(nullptr);
-    item["error"] = b.error ? Json(*b.error) : Json(nullptr);
+    item["error"] = b.error ? Json(BackupErrorText(*b.error)) : Json(nullptr);
     const auto known = [&](auto value) { return b.error ? Json(nullptr) : Json(value); };
     item["maps"] = known(b.maps);
     item["added"] = known(b.added);

@@ -4,29 +4,14 @@
 #include <charconv>
 #include <unordered_map>
 
-#include "decimal.hpp"
+#include "file_system.hpp"
 #include "platform.hpp"
-#include "save.hpp"
 #include "text_path.hpp"
 
 namespace fs = std::filesystem;
 
 namespace tessaly {
 namespace {
-
-constexpr std::size_t kStampLength = 14;
-constexpr std::string_view kBackupWord = "备份]";
-
-bool SameName(std::string_view a, std::string_view b) {
-#ifdef _WIN32
-  // Windows finds a file by its name in any case of A to Z.
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [&](char x, char y) { return lower(x) == lower(y); });
-#else
-  return a == b;
-#endif
-}
 
 constexpr std::string_view kIndexTitle =
     "Tessaly: the file each backup in this folder was made from (name, maker, file)";
@@ -51,15 +36,6 @@ BackupMaker MakerOf(std::string_view word) {
   return BackupMaker::kUnknown;
 }
 
-// Names as the folder's file system compares them.
-std::string NameKey(std::string name) {
-#ifdef _WIN32
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-#endif
-  return name;
-}
-
 // The index of `folder`, by backup name; empty when there is none, or when
 // the folder or the index is not the user's own (anyone could have written it).
 std::unordered_map<std::string, BackupOrigin> ReadIndex(const fs::path& folder) {
@@ -79,7 +55,7 @@ std::unordered_map<std::string, BackupOrigin> ReadIndex(const fs::path& folder) 
     if (second == std::string_view::npos) continue;
     // A later line of the same name (a backup deleted and its name used
     // again) replaces an earlier one.
-    index[NameKey(UnescapeLineText(line.substr(0, first)))] =
+    index[platform::FileNameKey(UnescapeLineText(line.substr(0, first)))] =
         BackupOrigin{PathFromUtf8(UnescapeLineText(line.substr(second + 1))),
                      MakerOf(line.substr(first + 1, second - first - 1))};
   }
@@ -87,7 +63,7 @@ std::unordered_map<std::string, BackupOrigin> ReadIndex(const fs::path& folder) 
 }
 
 bool SameOrigin(const fs::path& a, const fs::path& b) {
-  return NameKey(PathToUtf8(a)) == NameKey(PathToUtf8(b));
+  return platform::FileNameKey(PathToUtf8(a)) == platform::FileNameKey(PathToUtf8(b));
 }
 
 }  // namespace
@@ -141,40 +117,9 @@ std::string BackupIndexTitle() { return std::string(kIndexTitle) + "\n"; }
 
 std::optional<BackupOrigin> OriginOfBackup(const fs::path& backup) {
   const auto index = ReadIndex(FolderOf(backup));
-  const auto it = index.find(NameKey(PathToUtf8(backup.filename())));
+  const auto it = index.find(platform::FileNameKey(PathToUtf8(backup.filename())));
   if (it == index.end()) return std::nullopt;
   return it->second;
-}
-
-bool LooksLikeBackupName(const fs::path& name) {
-  const std::string text = PathToUtf8(name.filename());
-  std::string_view rest(text);
-  if (!rest.starts_with('[') || rest.size() < 1 + kStampLength) return false;
-  if (!ParseDecimal(rest.substr(1, kStampLength))) return false;
-  rest.remove_prefix(1 + kStampLength);
-  const std::size_t word = rest.find(kBackupWord);
-  return word != std::string_view::npos &&
-         (word == 0 || (rest.starts_with('-') && ParseDecimal(rest.substr(1, word - 1))));
-}
-
-std::optional<BackupNameParts> ParseBackupName(const std::string& name, const fs::path& fileName) {
-  std::string_view rest(name);
-  if (!rest.starts_with('[') || rest.size() < 1 + kStampLength) return std::nullopt;
-  const std::string_view stamp = rest.substr(1, kStampLength);
-  if (!ParseDecimal(stamp)) return std::nullopt;
-  rest.remove_prefix(1 + kStampLength);
-  int sequence = 1;
-  if (rest.starts_with('-')) {
-    const auto [end, ec] = std::from_chars(rest.data() + 1, rest.data() + rest.size(), sequence);
-    if (ec != std::errc{} || sequence < 2) return std::nullopt;
-    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
-  }
-  if (!rest.starts_with(kBackupWord)) return std::nullopt;
-  // Whatever BackupName makes of the file name (a long one is shortened), the
-  // name must be exactly that: "-02", "-1" or another file's name do not count.
-  BackupNameParts parts{std::string(stamp), sequence};
-  if (!SameName(name, BackupName(parts.stamp, sequence, fileName))) return std::nullopt;
-  return parts;
 }
 
 std::vector<BackupFile> FindBackups(const fs::path& file, const std::vector<fs::path>& folders) {
@@ -201,7 +146,7 @@ std::vector<BackupFile> FindBackups(const fs::path& file, const std::vector<fs::
       BackupFile backup{it->path(), parts->stamp, parts->sequence, 0};
       const std::uint64_t size = it->file_size(fileEc);
       if (!fileEc) backup.size = size;
-      if (const auto line = index.find(NameKey(name)); line != index.end()) {
+      if (const auto line = index.find(platform::FileNameKey(name)); line != index.end()) {
         if (!SameOrigin(line->second.file, origin)) continue;  // another file of that name
         backup.knownOrigin = true;
         backup.madeBy = line->second.madeBy;

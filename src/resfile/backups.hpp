@@ -1,8 +1,7 @@
 #pragma once
 
-// Finding the backups that saving made of a file: the names BackupName gives,
-// "[yyyymmddhhnnss备份]NAME" and "[yyyymmddhhnnss-k备份]NAME", shortened as it
-// shortens them, in the folders where saving puts them.
+// Finding the backups that saving made of a file, by the names BackupName
+// gives them (backup_names.hpp), in the folders where saving puts them.
 //
 // A name tells only the file name of the file a backup was made from; two
 // installs of the game both have a Meteor.res. So each backup folder keeps an
@@ -18,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "backup_names.hpp"
 
 namespace tessaly {
 
@@ -56,23 +57,10 @@ struct BackupOrigin {
 // origin, or one in a folder that is not the user's own.
 [[nodiscard]] std::optional<BackupOrigin> OriginOfBackup(const std::filesystem::path& backup);
 
-// Whether a file name has the form of a backup's name, of whatever file.
-[[nodiscard]] bool LooksLikeBackupName(const std::filesystem::path& name);
-
 // Bytes that could break a line of an index or a record (controls, and '%'
 // itself) as %XX, and back.
 [[nodiscard]] std::string EscapeLineText(std::string_view text);
 [[nodiscard]] std::string UnescapeLineText(std::string_view text);
-
-struct BackupNameParts {
-  std::string stamp;
-  int sequence = 1;
-};
-
-// The stamp and sequence of `name` when it is exactly the name BackupName
-// gives them for `fileName` (on Windows, letters A to Z in either case).
-[[nodiscard]] std::optional<BackupNameParts> ParseBackupName(const std::string& name,
-                                                             const std::filesystem::path& fileName);
 
 // The backups of the file at `file` in `folders`, newest first: by stamp,
 // then sequence. Those that the index names as made from `file` come with

@@ -8,27 +8,20 @@
 
 #include "format.hpp"
 #include "gbk.hpp"
-#include "io_reason.hpp"
 #include "owned.hpp"
 #include "platform.hpp"
-#include "text_path.hpp"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace tessaly {
 namespace {
 
-// The file ended before the size it had when it was opened.
-constexpr const char* kReasonCutShort = "读取不完整";
+ReadError Failed(const std::filesystem::path& path, ReadError::Problem problem) {
+  return ReadError{path, problem, {}, 0, 0};
+}
+
+// A read the system refused, with errno as it left it.
+ReadError SystemFailed(const std::filesystem::path& path) {
+  return ReadError{path, ReadError::Problem::kSystem, ErrnoCode(errno), 0, 0};
+}
 
 MapRecord DecodeRecord(std::span<const std::uint8_t> data, std::size_t p) {
   MapRecord rec;
@@ -51,10 +44,6 @@ MapRecord DecodeRecord(std::span<const std::uint8_t> data, std::size_t p) {
 }
 
 }  // namespace
-
-std::string ReadFailureMessage(const std::filesystem::path& path, const std::string& reason) {
-  return "无法读取文件“" + PathForMessage(path) + "”：" + reason;
-}
 
 bool HasMagic(std::span<const std::uint8_t> data) {
   return data.size() >= kMagic.size() &&
@@ -85,32 +74,15 @@ ScanResult ScanResBytes(std::span<const std::uint8_t> data, std::size_t from) {
 
 namespace {
 
-// A descriptor for reading the file at `path`, or -1.
-int OpenForReading(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
-#else
-  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-#endif
-}
-
 // A file open for reading.
 class OpenFile {
  public:
-  explicit OpenFile(const std::filesystem::path& path) : fd_(OpenForReading(path)) {}
+  explicit OpenFile(const std::filesystem::path& path) : fd_(platform::OpenForReading(path)) {}
   [[nodiscard]] int fd() const { return fd_.get(); }
 
   // Up to `size` bytes; -1 on failure.
   [[nodiscard]] std::int64_t Read(std::uint8_t* into, std::size_t size) const {
-    const std::size_t chunk = std::min<std::size_t>(size, std::size_t{1} << 30);
-    for (;;) {
-#ifdef _WIN32
-      const auto n = _read(fd(), into, static_cast<unsigned>(chunk));
-#else
-      const auto n = ::read(fd(), into, chunk);
-#endif
-      if (n >= 0 || errno != EINTR) return n;
-    }
+    return platform::ReadSome(fd(), into, std::min<std::size_t>(size, std::size_t{1} << 30));
   }
 
  private:
@@ -120,41 +92,19 @@ class OpenFile {
 // Opens an ordinary file for reading: without blocking, so a FIFO without a
 // writer cannot hang the program, and checked to be an ordinary file before a
 // byte is read. Gives its size and identity.
-Result<std::uint64_t, std::string> OpenOrdinary(const OpenFile& file,
-                                                const std::filesystem::path& path,
-                                                FileIdentity* identity) {
-  if (file.fd() < 0) return Fail(ReadFailureMessage(path, ReasonForErrno(errno)));
-#ifdef _WIN32
-  struct _stat64 st {};
-  if (_fstat64(file.fd(), &st) != 0) return Fail(ReadFailureMessage(path, ReasonForErrno(errno)));
-  const bool regular = (st.st_mode & _S_IFMT) == _S_IFREG;
-  const bool folder = (st.st_mode & _S_IFMT) == _S_IFDIR;
-#else
-  struct stat st {};
-  if (::fstat(file.fd(), &st) != 0) return Fail(ReadFailureMessage(path, ReasonForErrno(errno)));
-  const bool regular = S_ISREG(st.st_mode);
-  const bool folder = S_ISDIR(st.st_mode);
-#endif
-  if (folder) return Fail(ReadFailureMessage(path, ReasonForErrno(EISDIR)));
-  if (!regular) return Fail(ReadFailureMessage(path, kReasonNotRegular));
+Result<std::uint64_t, ReadError> OpenOrdinary(const OpenFile& file,
+                                              const std::filesystem::path& path,
+                                              FileIdentity* identity) {
+  if (file.fd() < 0) return Fail(SystemFailed(path));
+  const auto kind = platform::KindOfDescriptor(file.fd());
+  if (!kind) return Fail(SystemFailed(path));
+  const bool regular = kind->regular;
+  const bool folder = kind->folder;
+  if (folder) return Fail(ReadError{path, ReadError::Problem::kSystem, ErrnoCode(EISDIR), 0, 0});
+  if (!regular) return Fail(Failed(path, ReadError::Problem::kNotRegular));
   if (identity != nullptr)
     *identity = platform::IdentityOfDescriptor(file.fd()).value_or(FileIdentity{});
-  return static_cast<std::uint64_t>(st.st_size);
-}
-
-// Asks for large pages under a large buffer not yet touched: faulting a
-// 200 MB file in with 4 KiB pages costs more than reading it (and freeing it
-// again a good part of that).
-void PreferLargePages(std::uint8_t* data, std::size_t size) {
-#ifdef __linux__
-  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-  const auto start = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLarge - 1);
-  if (end > start) (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)size;
-#endif
+  return kind->size;
 }
 
 // Reads `size` bytes from the start of an open file, or up to its end when
@@ -173,24 +123,24 @@ std::int64_t ReadUpTo(const OpenFile& file, std::uint8_t* into, std::size_t size
 // Reads the rest of an open ordinary file of `size` bytes, whose first bytes
 // `head` have been read already, into a buffer with `spare` bytes of room
 // beyond it.
-Result<std::vector<std::uint8_t>, std::string> ReadRest(const OpenFile& file,
-                                                        const std::filesystem::path& path,
-                                                        std::uint64_t size, std::size_t spare,
-                                                        std::span<const std::uint8_t> head) {
+Result<std::vector<std::uint8_t>, ReadError> ReadRest(const OpenFile& file,
+                                                      const std::filesystem::path& path,
+                                                      std::uint64_t size, std::size_t spare,
+                                                      std::span<const std::uint8_t> head) {
   std::vector<std::uint8_t> bytes;
   try {
     bytes.reserve(static_cast<std::size_t>(size) + spare);
-    PreferLargePages(bytes.data(), bytes.capacity());
+    platform::PreferLargePages(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
-    return Fail(ReadFailureMessage(path, kReasonOutOfMemory));
+    return Fail(Failed(path, ReadError::Problem::kOutOfMemory));
   }
   std::copy(head.begin(), head.end(), bytes.begin());
   std::size_t done = head.size();
   while (done < bytes.size()) {
     const auto n = file.Read(bytes.data() + done, bytes.size() - done);
-    if (n < 0) return Fail(ReadFailureMessage(path, ReasonForErrno(errno)));
-    if (n == 0) return Fail(ReadFailureMessage(path, kReasonCutShort));
+    if (n < 0) return Fail(SystemFailed(path));
+    if (n == 0) return Fail(Failed(path, ReadError::Problem::kCutShort));
     done += static_cast<std::size_t>(n);
   }
   return bytes;
@@ -198,20 +148,19 @@ Result<std::vector<std::uint8_t>, std::string> ReadRest(const OpenFile& file,
 
 }  // namespace
 
-Result<std::vector<std::uint8_t>, std::string> ReadWholeFile(const std::filesystem::path& path,
-                                                             std::uint64_t maxBytes) {
+Result<std::vector<std::uint8_t>, ReadError> ReadWholeFile(const std::filesystem::path& path,
+                                                           std::uint64_t maxBytes) {
   const OpenFile file(path);
   const auto size = OpenOrdinary(file, path, nullptr);
   if (!size) return Fail(size.error());
   if (*size > maxBytes) {
-    return Fail(ReadFailureMessage(path, "文件太大（" + std::to_string(*size) + "字节，最多" +
-                                             std::to_string(maxBytes) + "字节）"));
+    return Fail(ReadError{path, ReadError::Problem::kTooLarge, {}, *size, maxBytes});
   }
   return ReadRest(file, path, *size, 0, {});
 }
 
-Result<std::optional<FileIdentity>, std::string> ReadBack(const std::filesystem::path& path,
-                                                          Pieces pieces) {
+Result<std::optional<FileIdentity>, ReadError> ReadBack(const std::filesystem::path& path,
+                                                        Pieces pieces) {
   const OpenFile file(path);
   FileIdentity identity;
   const auto size = OpenOrdinary(file, path, &identity);
@@ -224,12 +173,12 @@ Result<std::optional<FileIdentity>, std::string> ReadBack(const std::filesystem:
   try {
     buffer.resize(std::size_t{4} << 20);
   } catch (const std::bad_alloc&) {
-    return Fail(ReadFailureMessage(path, kReasonOutOfMemory));
+    return Fail(Failed(path, ReadError::Problem::kOutOfMemory));
   }
   for (const auto piece : pieces) {
     for (std::size_t done = 0; done < piece.size();) {
       const auto n = file.Read(buffer.data(), std::min(buffer.size(), piece.size() - done));
-      if (n < 0) return Fail(ReadFailureMessage(path, ReasonForErrno(errno)));
+      if (n < 0) return Fail(SystemFailed(path));
       if (n == 0 ||
           std::memcmp(buffer.data(), piece.data() + done, static_cast<std::size_t>(n)) != 0) {
         return std::optional<FileIdentity>();
@@ -250,19 +199,19 @@ Result<LoadedFile, LoadError> LoadResFile(const std::filesystem::path& path) {
   // The magic text is read and checked before the rest, so that a file that
   // is no Meteor.res costs one small read however large it is.
   if (*size < kMagic.size()) {
-    return Fail(LoadError{LoadError::Kind::kRefused, std::string(kWrongFileMessage)});
+    return Fail(LoadError{LoadError::Kind::kRefused, {}});
   }
   std::array<std::uint8_t, kMagic.size()> head{};
   const auto got = ReadUpTo(file, head.data(), head.size());
   if (got < 0) {
-    return Fail(
-        LoadError{LoadError::Kind::kReadFailed, ReadFailureMessage(path, ReasonForErrno(errno))});
+    return Fail(LoadError{LoadError::Kind::kReadFailed, SystemFailed(path)});
   }
   if (static_cast<std::size_t>(got) < head.size()) {
-    return Fail(LoadError{LoadError::Kind::kReadFailed, ReadFailureMessage(path, kReasonCutShort)});
+    return Fail(
+        LoadError{LoadError::Kind::kReadFailed, Failed(path, ReadError::Problem::kCutShort)});
   }
   if (!HasMagic(head)) {
-    return Fail(LoadError{LoadError::Kind::kRefused, std::string(kWrongFileMessage)});
+    return Fail(LoadError{LoadError::Kind::kRefused, {}});
   }
   auto read = ReadRest(file, path, *size, kLoadSpareBytes, head);
   if (!read) return Fail(LoadError{LoadError::Kind::kReadFailed, read.error()});

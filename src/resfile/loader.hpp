@@ -12,12 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "file_identity.hpp"
+#include "io_error.hpp"
 #include "result.hpp"
 
 namespace tessaly {
-
-inline constexpr std::string_view kWrongFileMessage =
-    "请打开正确流星蝴蝶剑.NET的“Meteor.res”文件！";
 
 // One map record as found in the file.
 struct MapRecord {
@@ -41,21 +40,6 @@ struct ScanResult {
   std::vector<MapRecord> records;
 };
 
-// Which file a path led to and in what state: on Linux the device, inode,
-// size and modification time in nanoseconds; on Windows the volume serial
-// number, file index, size and last-write time. Equal identities mean the same
-// file, unchanged.
-struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-  std::uint64_t size = 0;
-  std::int64_t modified = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
-// The bytes of a file to write, as pieces written one after the other.
-using Pieces = std::span<const std::span<const std::uint8_t>>;
-
 // A loaded file: its path and bytes (ResPath, ResBytes), the scan, and the
 // identity of the file the bytes were read from.
 struct LoadedFile {
@@ -75,7 +59,7 @@ struct LoadError {
     kReadFailed,  // the file could not be opened or read
   };
   Kind kind = Kind::kRefused;
-  std::string message;
+  ReadError read;  // with kReadFailed
 };
 
 // True when the data starts with the 37-byte magic text.
@@ -89,24 +73,19 @@ struct LoadError {
 [[nodiscard]] ScanResult ScanResBytes(std::span<const std::uint8_t> data, std::size_t from = 54);
 
 // Reads the whole file and scans it. A file shorter than the magic text or
-// without it is refused with kWrongFileMessage, after a read of the magic
-// text alone, however large the file is.
+// without it is refused (kRefused), after a read of the magic text alone,
+// however large the file is.
 [[nodiscard]] Result<LoadedFile, LoadError> LoadResFile(const std::filesystem::path& path);
 
-// "无法读取文件“<path>”：<reason>", the message of a file that cannot be read.
-[[nodiscard]] std::string ReadFailureMessage(const std::filesystem::path& path,
-                                             const std::string& reason);
-
-// Reads a whole ordinary file into memory; the message names the file and the
-// reason. A folder, FIFO or device is refused before anything is read, without
-// blocking; so is a file larger than `maxBytes`.
-[[nodiscard]] Result<std::vector<std::uint8_t>, std::string> ReadWholeFile(
+// Reads a whole ordinary file into memory. A folder, FIFO or device is refused before anything is
+// read, without blocking; so is a file larger than `maxBytes`.
+[[nodiscard]] Result<std::vector<std::uint8_t>, ReadError> ReadWholeFile(
     const std::filesystem::path& path,
     std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
 // Reads the file back in slices and compares it with `pieces`: its identity
 // when it holds exactly those bytes, nothing when it differs.
-[[nodiscard]] Result<std::optional<FileIdentity>, std::string> ReadBack(
+[[nodiscard]] Result<std::optional<FileIdentity>, ReadError> ReadBack(
     const std::filesystem::path& path, Pieces pieces);
 
 }  // namespace tessaly

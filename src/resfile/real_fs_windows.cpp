@@ -5,16 +5,21 @@
 #include <aclapi.h>
 #include <io.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
-#include "io_reason.hpp"
 #include "owned.hpp"
 #include "platform.hpp"
-#include "save.hpp"
 #include "temp_names.hpp"
 #include "text_path.hpp"
+#include "utf8.hpp"
 
 namespace fs = std::filesystem;
 
@@ -27,8 +32,7 @@ IoError WindowsError(DWORD error, const fs::path& p) {
     code = IoError::Code::kAlreadyExists;
   }
   if (error == ERROR_ACCESS_DENIED) code = IoError::Code::kPermission;
-  return IoError{code, PathForMessage(p) + ": " + WindowsErrorText(error),
-                 ReasonForWindowsError(error)};
+  return IoError{code, IoProblem::kSystem, SystemCode{SystemCode::Source::kWindows, error}, p};
 }
 
 IoError LastError(const fs::path& p) { return WindowsError(GetLastError(), p); }
@@ -145,7 +149,7 @@ Result<std::unique_ptr<FsLock>, IoError> OpenLockFile(const fs::path& name, DWOR
                        GetFileAttributesW(Long(name).c_str()) != INVALID_FILE_ATTRIBUTES);
     if (!held) return Fail(WindowsError(error, name));
     if (std::chrono::steady_clock::now() > deadline) {
-      return Fail(IoError{IoError::Code::kOther, PathForMessage(folder) + ": locked", kReasonBusy});
+      return Fail(IoError{IoError::Code::kOther, IoProblem::kLocked, {}, folder});
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -203,7 +207,7 @@ class WindowsFileSystem final : public platform::SystemFileSystem {
     // A hidden lock file in the folder that goes when its handle closes.
     auto inFolder = OpenLockFile(folder / L".tessaly.lock",
                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, folder);
-    if (inFolder || inFolder.error().reason == kReasonBusy) return inFolder;
+    if (inFolder || inFolder.error().problem == IoProblem::kLocked) return inFolder;
     // A folder that takes no new file: a lock file of this user's, named by
     // the folder's volume and index, stands for it.
     const Handle h(OpenToIdentify(folder));
@@ -236,7 +240,7 @@ class WindowsFileSystem final : public platform::SystemFileSystem {
         return lock;  // no locks on this file system
       }
       if (std::chrono::steady_clock::now() > deadline) {
-        return Fail(IoError{IoError::Code::kOther, PathForMessage(file) + ": locked", kReasonBusy});
+        return Fail(IoError{IoError::Code::kOther, IoProblem::kLocked, {}, file});
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -285,31 +289,31 @@ class WindowsFileSystem final : public platform::SystemFileSystem {
     return {};
   }
 
-  IoStatus WriteNew(const fs::path& to, Pieces bytes, const std::optional<FileFacts>&,
-                    const SharedBytes*) override {
+  WrittenFile WriteNew(const fs::path& to, Pieces bytes, const std::optional<FileFacts>&,
+                       const SharedBytes*) override {
     // Windows has no mode or owner to carry over here: ReplaceFileW keeps them.
     // Every byte is written from memory.
     bool created = false;
-    IoStatus status = [&]() -> IoStatus {
+    WrittenFile status = [&]() -> WrittenFile {
       const Handle h(CreateFileW(Long(to).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
       if (!h.ok()) return Fail(LastError(to));
       created = true;
-      if (auto written = WriteAll(h.get(), bytes, to); !written) return written;
+      if (auto written = WriteAll(h.get(), bytes, to); !written) return Fail(written.error());
       if (!FlushFileBuffers(h.get())) return Fail(LastError(to));
-      return {};
+      return IdentityOfHandle(h.get());
     }();
     if (!status && created) DeleteFileW(Long(to).c_str());
     return status;
   }
 
-  IoStatus WriteInPlace(const fs::path& file, Pieces bytes) override {
+  WrittenFile WriteInPlace(const fs::path& file, Pieces bytes) override {
     const Handle h(CreateFileW(Long(file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.ok()) return Fail(LastError(file));
-    if (auto written = WriteAll(h.get(), bytes, file); !written) return written;
+    if (auto written = WriteAll(h.get(), bytes, file); !written) return Fail(written.error());
     if (!SetEndOfFile(h.get()) || !FlushFileBuffers(h.get())) return Fail(LastError(file));
-    return {};
+    return IdentityOfHandle(h.get());
   }
 
   IoStatus Rename(const fs::path& from, const fs::path& to) override {
@@ -337,8 +341,7 @@ class WindowsFileSystem final : public platform::SystemFileSystem {
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.ok()) return Fail(LastError(file));
     if (!OwnedByUser(h.get())) {
-      return Fail(IoError{IoError::Code::kPermission, PathForMessage(file) + ": not the user's own",
-                          kReasonNotPrivate});
+      return Fail(IoError{IoError::Code::kPermission, IoProblem::kNotPrivate, {}, file});
     }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(line.data()),
                                               line.size());
@@ -384,8 +387,7 @@ IoError ErrorOf(const std::error_code& ec, const fs::path& p) {
   // std::filesystem reports Windows' own error codes in the system category.
   if (ec.category() == std::system_category())
     return WindowsError(static_cast<DWORD>(ec.value()), p);
-  return IoError{IoError::Code::kOther, PathForMessage(p) + ": " + ec.message(),
-                 ReasonForErrno(ec.value())};
+  return IoError{IoError::Code::kOther, IoProblem::kSystem, ErrnoCode(ec.value()), p};
 }
 
 bool IsPrivateFolder(const fs::path& dir, bool) {
@@ -409,8 +411,7 @@ IoStatus CreatePrivateFolder(const fs::path& dir) {
   fs::create_directories(dir, ec);
   if (ec) return Fail(ErrorOf(ec, dir));
   if (!IsPrivateFolder(dir)) {
-    return Fail(IoError{IoError::Code::kPermission, PathForMessage(dir) + ": not the user's own",
-                        kReasonNotPrivate});
+    return Fail(IoError{IoError::Code::kPermission, IoProblem::kNotPrivate, {}, dir});
   }
   return {};
 }
@@ -454,6 +455,108 @@ bool IsRunning(const ProcessStamp& process) {
       OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process.id)));
   const std::uint64_t started = h.ok() ? CreationTime(h.get()) : 0;
   return process.started == 0 || started == 0 || started == process.started;
+}
+
+int OpenForReading(const fs::path& path) { return _wopen(path.c_str(), _O_RDONLY | _O_BINARY); }
+
+std::int64_t ReadSome(int fd, std::uint8_t* into, std::size_t size) {
+  const std::size_t chunk = std::min<std::size_t>(size, std::size_t{1} << 30);
+  for (;;) {
+    const auto n = _read(fd, into, static_cast<unsigned>(chunk));
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+std::optional<OpenFileKind> KindOfDescriptor(int fd) {
+  struct _stat64 st {};
+  if (_fstat64(fd, &st) != 0) return std::nullopt;
+  return OpenFileKind{(st.st_mode & _S_IFMT) == _S_IFREG, (st.st_mode & _S_IFMT) == _S_IFDIR,
+                      static_cast<std::uint64_t>(st.st_size)};
+}
+
+void PreferLargePages(std::uint8_t*, std::size_t) {}
+
+std::size_t FileNameLength(std::string_view utf8) {
+  std::size_t units = 0;
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (!IsUtf8Continuation(b)) units += Utf8SequenceLength(b) == 4 ? 2 : 1;
+  }
+  return std::max(units, utf8.size());
+}
+
+std::string FileNameKey(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+  return name;
+}
+
+std::tm LocalTime(std::time_t when) {
+  std::tm local{};
+  localtime_s(&local, &when);
+  return local;
+}
+
+fs::path ProgramFolder() {
+  std::wstring buffer(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  buffer.resize(n);
+  return fs::path(buffer).parent_path();
+}
+
+fs::path UserBackupFolder() {
+  if (const wchar_t* local = _wgetenv(L"LOCALAPPDATA"); local != nullptr && *local != 0) {
+    return fs::path(local) / "tessaly" / "backups";
+  }
+  return PrivateTempFolder() / "backups";
+}
+
+// Windows has no runtime folder of the user's; lock files go to the user's
+// backup folder.
+fs::path RuntimeLockFolder() { return {}; }
+
+SystemCause WindowsErrorCause(std::uint32_t error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+      return SystemCause::kNoPermission;
+    case ERROR_WRITE_PROTECT:
+      return SystemCause::kReadOnlyDisk;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return SystemCause::kDiskFull;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+      return SystemCause::kNameTooLong;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return SystemCause::kNotFound;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return SystemCause::kInUse;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return SystemCause::kOutOfMemory;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return SystemCause::kLinkLoop;
+    default:
+      return SystemCause::kOther;
+  }
+}
+
+std::string WindowsErrorText(std::uint32_t error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring wide = length > 0 ? std::wstring(text, length) : std::wstring();
+  LocalFree(text);
+  while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ')) {
+    wide.pop_back();
+  }
+  if (wide.empty()) return "error " + std::to_string(error);
+  return PathToUtf8(fs::path(wide));
 }
 
 }  // namespace platform

@@ -22,7 +22,7 @@ void BackupReader::ReadAll(const std::function<void(std::size_t)>& found,
       backup.differences = DiffText(*compared.backup, current_, compared.diff,
                                     backup.state.headerDiffers, kBackupDetailLines);
     } else if (backup.state.error) {
-      backup.differences = *backup.state.error;
+      backup.differences = BackupErrorText(*backup.state.error);
     }
     if (!read(std::move(backup))) return;
   }

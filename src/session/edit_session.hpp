@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "resfile/interrupted_write.hpp"
+#include "resfile/restore.hpp"
 #include "resfile/result.hpp"
 #include "resfile/save.hpp"
 #include "session/backup_reader.hpp"

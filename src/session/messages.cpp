@@ -119,7 +119,7 @@ std::string ErrorText(const TableError& error) {
 
 std::string ErrorText(const SaveError& error) {
   if (const auto* invalid = std::get_if<TableError>(&error)) return ErrorText(*invalid);
-  return UserText(std::get<SaveFailure>(error));
+  return ErrorText(std::get<SaveFailure>(error));
 }
 
 }  // namespace tessaly

@@ -36,20 +36,20 @@ std::string QuestionText(const Question& question) {
                    "”在列出之后被修改或替换了。它现在有 " + std::to_string(q.backup.maps) +
                    " 个地图（与窗口中的地图表相比：" + q.backup.summary + "）。\n仍要用它恢复吗？";
           },
-          [](const EmptyBackupQuestion& q) { return q.refusal.message + "。\n仍要恢复吗？"; },
+          [](const EmptyBackupQuestion& q) { return ErrorText(q.refusal) + "。\n仍要恢复吗？"; },
       },
       question);
 }
 
 std::string InterruptedQuestion(const InterruptedWrite& write) {
-  return InterruptedWriteMessage(write) +
+  return InterruptedWriteText(write) +
          (write.backupExists ? "\n\n是：用备份恢复文件\n否：接受文件现状并打开（不再提醒）"
                              : "\n\n是：接受文件现状并打开（不再提醒）\n否：不打开");
 }
 
 std::string InterruptedLines(const std::filesystem::path& file, const InterruptedWrite& write) {
   const std::string quoted = "\"" + PathForMessage(file, kWholePath) + "\"";
-  std::string lines = InterruptedWriteMessage(write) + '\n';
+  std::string lines = InterruptedWriteText(write) + '\n';
   if (write.backupExists) {
     lines += "恢复备份：tessaly-cli restore " + quoted + " \"" +
              PathForMessage(write.backup, kWholePath) + "\"\n";
@@ -58,9 +58,26 @@ std::string InterruptedLines(const std::filesystem::path& file, const Interrupte
   return lines;
 }
 
+std::string SaveFailureLines(const SaveFailure& failure) {
+  switch (EffectOf(failure)) {
+    case SaveEffect::kFileMissing:
+      return HeadlineText(failure) + "（" + DetailText(failure) + "）\n";
+    case SaveEffect::kFileDamaged:
+      return ErrorText(failure) + "\n" + DetailText(failure) + '\n';
+    case SaveEffect::kWrittenUnread:
+      return HeadlineText(failure) + "\n文件已写入，但无法重新读取：" + DetailText(failure) + '\n';
+    case SaveEffect::kSaved:
+    case SaveEffect::kValueRefused:
+    case SaveEffect::kDeclined:
+    case SaveEffect::kNothingWritten:
+      break;
+  }
+  return ErrorText(failure) + "\n" + DetailText(failure) + "\n文件未被修改。\n";
+}
+
 std::string ChangedBackupText(const BackupState& backup) {
   return "备份“" + PathToUtf8(backup.file.path) + "”在列出之后被修改或替换了，现在不能用来恢复：" +
-         backup.error.value_or("");
+         (backup.error ? BackupErrorText(*backup.error) : std::string());
 }
 
 }  // namespace tessaly

@@ -11,8 +11,7 @@ BackupComparison CompareBackup(const Document& current, const TableIndex& now,
   state.file = file;
   auto loaded = LoadDocument(file.path);
   if (!loaded) {
-    state.error = loaded.error().kind == LoadError::Kind::kRefused ? std::string(kBackupNotResFile)
-                                                                   : loaded.error().message;
+    state.error = loaded.error();
     return result;
   }
   state.identity = loaded->identity;

@@ -16,12 +16,9 @@
 
 namespace tessaly {
 
-// Why a backup that lacks the magic text of Meteor.res is not compared.
-inline constexpr std::string_view kBackupNotResFile = "无法读取：不是Meteor.res文件";
-
 struct BackupState {
   BackupFile file;
-  std::optional<std::string> error;  // why the backup does not load, when it does not
+  std::optional<LoadError> error;  // why the backup does not load, when it does not
   // The backup as it was read, so that a restore can check it is still the same.
   std::optional<FileIdentity> identity;
   std::size_t maps = 0;

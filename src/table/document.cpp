@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "resfile/format.hpp"
-#include "resfile/io_reason.hpp"
 #include "table/map_values.hpp"
 
 namespace tessaly {
@@ -164,24 +163,27 @@ Result<SaveReport, SaveError> SaveDocument(Document& doc, const SaveEnvironment&
   }
   auto written = WriteWithBackup(env, doc.resPath, pieces, check);
   if (!written) return Fail(SaveError(written.error()));
-  // The file read back as written becomes the document; anything else (a
-  // file another program changed at once, or one that cannot be read) is
-  // loaded anew, as it is.
-  if (const auto back = ReadBack(doc.resPath, pieces);
-      back && *back && AdoptSaved(doc, *plan, **back)) {
+  // The file as written becomes the document; anything else (a file another
+  // program changed at once, or one whose identity is not known) is loaded
+  // anew, as it is.
+  if (written->identity && AdoptSaved(doc, *plan, *written->identity)) {
     return std::move(written).value();
   }
-  const auto reloadFailed = [&](const std::string& why) {
-    return Fail(SaveError(
-        SaveFailure{SaveFailure::Kind::kReloadFailed, FileInUseMessage(doc.resPath), why, ""}));
+  const auto reloadFailed = [&](LoadError why) {
+    return Fail(SaveError(SaveFailure{.kind = SaveFailure::Kind::kReloadFailed,
+                                      .step = SaveStep::kReload,
+                                      .file = doc.resPath,
+                                      .reload = std::move(why)}));
   };
   try {
     auto reloaded = LoadDocument(doc.resPath);
-    if (!reloaded) return reloadFailed(reloaded.error().message);
+    if (!reloaded) return reloadFailed(reloaded.error());
     doc = std::move(reloaded).value();
   } catch (const std::bad_alloc&) {
     // The file is written: this must not read as a save that never happened.
-    return reloadFailed(ReadFailureMessage(doc.resPath, kReasonOutOfMemory));
+    return reloadFailed(
+        LoadError{LoadError::Kind::kReadFailed,
+                  ReadError{.path = doc.resPath, .problem = ReadError::Problem::kOutOfMemory}});
   }
   return std::move(written).value();
 }

@@ -77,11 +77,11 @@ struct SaveOptions {
   bool overwriteChanged = false;
 };
 
-// Saves the document: plans and checks the new file, writes it with a backup
-// (WriteWithBackup, refused as kChanged when the file is no longer the one
-// that was read) and reads it back. The new state replaces `doc` only when the
-// file reads back as written (or, failing that, loads anew); on any failure
-// `doc` is as it was.
+// Saves the document: plans and checks the new file and writes it with a
+// backup (WriteWithBackup, refused as kChanged when the file is no longer the
+// one that was read). The new state replaces `doc` when the save reports the
+// new file's identity (it is on disk as written); otherwise the file is
+// loaded anew. On any failure `doc` is as it was.
 [[nodiscard]] Result<SaveReport, SaveError> SaveDocument(Document& doc, const SaveEnvironment& env,
                                                          const SaveOptions& options = {});
 

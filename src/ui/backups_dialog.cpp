@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "resfile/text_path.hpp"
+#include "session/messages.hpp"
 #include "utf8.hpp"
 
 namespace tessaly::ui {
@@ -182,8 +183,9 @@ void BackupsDialog::Found(std::size_t count) {
 void BackupsDialog::AddRow(ReadBackup backup) {
   const BackupState& state = backup.state;
   const QString maps = state.error ? QStringLiteral("—") : QString::number(state.maps);
-  auto* item = new QTreeWidgetItem(list_, {Utf8(BackupTimeText(state.file)), MadeByText(state.file),
-                                           maps, Utf8(state.error.value_or(state.summary))});
+  auto* item = new QTreeWidgetItem(
+      list_, {Utf8(BackupTimeText(state.file)), MadeByText(state.file), maps,
+              Utf8(state.error ? BackupErrorText(*state.error) : state.summary)});
   item->setTextAlignment(kMapsColumn, Qt::AlignRight | Qt::AlignVCenter);
   const QString tip =
       Utf8(PathToUtf8(state.file.path)) + QStringLiteral("\n%1 字节").arg(state.file.size);

@@ -586,13 +586,13 @@ bool Form1::RestoreChosen(const BackupState& listed) {
     return false;
   }
   if (outcome.refusal) {
-    prompts_.Information(Utf8(outcome.refusal->message), this);
+    prompts_.Information(Utf8(ErrorText(*outcome.refusal)), this);
     return false;
   }
   if (!outcome.restored) return false;
   if (outcome.reload) {
     prompts_.Information(QString::fromUtf8(kRestoreDoneMessage), this);
-    prompts_.Information(Utf8(outcome.reload->message), this);
+    prompts_.Information(Utf8(ErrorText(*outcome.reload)), this);
     return true;
   }
   SelectRow(std::nullopt);

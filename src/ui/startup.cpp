@@ -5,6 +5,7 @@
 
 #include "file_dialog.hpp"
 #include "prompts_confirm.hpp"
+#include "session/messages.hpp"
 #include "table/document.hpp"
 #include "utf8.hpp"
 
@@ -55,8 +56,8 @@ std::unique_ptr<Form1> StartEditor(Prompts& prompts, std::optional<std::filesyst
     auto loaded = OpenDocument(saveEnv, path, confirm);
     if (!loaded) {
       const OpenFailure& failure = loaded.error();
-      if (failure.restore) prompts.Information(Utf8(failure.restore->message));
-      if (failure.load) prompts.Information(Utf8(failure.load->message));
+      if (failure.restore) prompts.Information(Utf8(ErrorText(*failure.restore)));
+      if (failure.load) prompts.Information(Utf8(ErrorText(*failure.load)));
       continue;
     }
     auto window = std::make_unique<Form1>(std::move(loaded).value(), prompts, saveEnv);

@@ -6,9 +6,9 @@
 #include "cli_support.hpp"
 #include "interchange/formats.hpp"
 #include "resfile/format.hpp"
-#include "resfile/io_reason.hpp"
 #include "resfile/loader.hpp"
 #include "resfile/text_path.hpp"
+#include "session/messages.hpp"
 #include "version.hpp"
 
 namespace tessaly::cli {
@@ -235,7 +235,8 @@ TEST_F(CommandsTest, ImportLoadsUnderTheLockAndRefusesAFileChangedSince) {
   const CliRun refused = RunCli({"import", Utf8Path(res), Utf8Path(maps)},
                                 {changing, env.clock, env.programFolder, env.userBackupFolder});
   EXPECT_EQ(refused.status, kExitWriteFailed);
-  EXPECT_NE(refused.err.find(kReasonChanged), std::string::npos) << refused.err;
+  const std::string changed = ReasonText(IoError{.problem = IoProblem::kChangedSinceRead});
+  EXPECT_NE(refused.err.find(changed), std::string::npos) << refused.err;
   EXPECT_EQ(tessaly::test::ReadFile(res), saved);
   EXPECT_EQ(env_.Backups().size(), 1U);
 }

@@ -25,6 +25,7 @@ extern char** environ;
 #include "cli_support.hpp"
 #include "resfile/loader.hpp"
 #include "resfile/text_path.hpp"
+#include "session/messages.hpp"
 
 namespace tessaly::cli {
 namespace {

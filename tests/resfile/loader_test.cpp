@@ -85,7 +85,6 @@ TEST(LoadResFile, RefusesWhatIsNotMeteorRes) {
     ASSERT_EQ(loaded.ok(), c.accepted);
     if (!c.accepted) {
       EXPECT_EQ(loaded.error().kind, LoadError::Kind::kRefused);
-      EXPECT_EQ(loaded.error().message, kWrongFileMessage);
     }
   }
 }
@@ -119,15 +118,15 @@ TEST(LoadResFile, UnreadablePathIsAReadFailureNamingTheFile) {
   TempDir dir;
   const std::filesystem::path missing = dir.path() / u8"不存在的Meteor.res";
   const std::filesystem::path folder = dir.Folder("文件夹.res");
-  const std::pair<std::filesystem::path, const char*> cases[] = {{missing, "不存在的Meteor.res"},
-                                                                 {folder, "文件夹.res"}};
-  for (const auto& [path, name] : cases) {
-    SCOPED_TRACE(name);
+  const std::pair<std::filesystem::path, int> cases[] = {{missing, ENOENT}, {folder, EISDIR}};
+  for (const auto& [path, code] : cases) {
+    SCOPED_TRACE(code);
     const auto loaded = LoadResFile(path);
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error().kind, LoadError::Kind::kReadFailed);
-    EXPECT_NE(loaded.error().message.find(name), std::string::npos) << loaded.error().message;
-    EXPECT_NE(loaded.error().message, kWrongFileMessage);
+    EXPECT_EQ(loaded.error().read.path, path);
+    EXPECT_EQ(loaded.error().read.problem, ReadError::Problem::kSystem);
+    EXPECT_EQ(loaded.error().read.system, ErrnoCode(code));
   }
 }
 

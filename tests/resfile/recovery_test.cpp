@@ -11,8 +11,9 @@
 #include <string>
 
 #include "resfile/backups.hpp"
-#include "resfile/io_reason.hpp"
+#include "resfile/interrupted_write.hpp"
 #include "resfile/platform.hpp"
+#include "resfile/restore.hpp"
 #include "resfile/save.hpp"
 #include "resfile/text_path.hpp"
 #include "support/faulty_fs.hpp"
@@ -56,7 +57,7 @@ TEST(BackupOrigin, EachFileListsItsOwnBackupsAndThoseOfUnknownOriginApart) {
   const auto b = WriteWithBackup(s.Env(), s.second, content);
   ASSERT_TRUE(a.ok() && b.ok());
   const auto restored = RestoreBackup(s.Env(), s.first, a->backupPath);
-  ASSERT_TRUE(restored.ok()) << restored.error().message;
+  ASSERT_TRUE(restored.ok()) << static_cast<int>(restored.error().kind);
   // A backup copied in by hand has no line in the index.
   const fs::path copied = s.program / PathFromUtf8("[20200101000000备份]Meteor.res");
   fs::copy_file(s.first, copied);
@@ -91,7 +92,7 @@ TEST(InterruptedWrite, RecordAlwaysLeadsToGoodBytes) {
   const auto second = FindInterruptedWrite(env, s.first);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->backup, first->backup);
-  EXPECT_NE(InterruptedWriteMessage(*second).find(PathToUtf8(second->record)), std::string::npos);
+  EXPECT_TRUE(fs::exists(second->record));
 
   // The good bytes copied back over the file itself (the same file, not a new one).
   std::ofstream(s.first, std::ios::binary | std::ios::trunc)
@@ -181,7 +182,10 @@ TEST(PrivateFolders, BackupsGoOnlyWhereNobodyElseWrites) {
   fs::permissions(s.user, fs::perms(0777), fs::perm_options::replace);
   const auto refused = WriteWithBackup(s.Env(), s.second, content);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().reason, kReasonNotPrivate);
+  EXPECT_EQ(refused.error().step, SaveStep::kBackupFolder);
+  ASSERT_TRUE(refused.error().firstTry && refused.error().error);
+  EXPECT_EQ(refused.error().firstTry->problem, IoProblem::kNotPrivate);
+  EXPECT_EQ(refused.error().error->problem, IoProblem::kNotPrivate);
   EXPECT_EQ(ReadFile(s.second), kGood);
 }
 
@@ -200,7 +204,7 @@ TEST(PrivateFolders, NoHomeAndSharedRuntimeFolderAreNeverShared) {
   ::unsetenv("XDG_DATA_HOME");
   fs::permissions(dir.path(), fs::perms(0777), fs::perm_options::replace);
   ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-  EXPECT_EQ(UserBackupFolder(), platform::PrivateTempFolder() / "backups");
+  EXPECT_EQ(platform::UserBackupFolder(), platform::PrivateTempFolder() / "backups");
   EXPECT_NE(platform::PrivateTempFolder().filename().string().find(std::to_string(::geteuid())),
             std::string::npos);
   EXPECT_TRUE(DefaultSaveEnvironment().lockFolder.empty());

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "resfile/io_reason.hpp"
+#include "resfile/interrupted_write.hpp"
+#include "resfile/restore.hpp"
 #include "resfile/save.hpp"
 #include "resfile/temp_names.hpp"
 #include "resfile/text_path.hpp"
@@ -82,14 +83,12 @@ TEST(BackupName, StampAndCounter) {
   EXPECT_EQ(BackupName("20190719140509", 2, "Meteor.res"), "[20190719140509-2备份]Meteor.res");
   EXPECT_EQ(BackupName("20190719140509", 1, PathFromUtf8("流星.res")),
             "[20190719140509备份]流星.res");
-  EXPECT_EQ(FileInUseMessage("/x/y/Meteor.res"),
-            "无法操作“Meteor.res”文件！请确认文件是否被占用！");
 }
 
 TEST(WriteWithBackup, BacksUpTheFileOnDiskIntoTheProgramFolder) {
   SaveSetup s;
   const auto report = s.Save(RealFileSystem());
-  ASSERT_TRUE(report.ok()) << report.error().detail;
+  ASSERT_TRUE(report.ok()) << static_cast<int>(report.error().step);
   EXPECT_EQ(report->backupPath, s.program / PathFromUtf8(kFirstBackup));
   EXPECT_EQ(ReadFile(report->backupPath), s.original);
   EXPECT_EQ(ReadFile(s.res), s.content);
@@ -118,7 +117,7 @@ TEST(WriteWithBackup, ProgramFolderThatCannotTakeTheBackupFallsBackToTheUserFold
   FaultyFileSystem files;
   files.FailStep(FsStep::kCopyToNew, s.program);
   const auto report = s.Save(files);
-  ASSERT_TRUE(report.ok()) << report.error().detail;
+  ASSERT_TRUE(report.ok()) << static_cast<int>(report.error().step);
   EXPECT_EQ(report->backupPath, s.user / PathFromUtf8(kFirstBackup));
   EXPECT_EQ(ReadFile(report->backupPath), s.original);
   EXPECT_EQ(ReadFile(s.res), s.content);
@@ -133,7 +132,7 @@ TEST(WriteWithBackup, SavingThroughASymbolicLinkReplacesTheTargetAndKeepsTheLink
   fs::rename(s.res, target);
   fs::create_symlink(target, s.res);
   const auto report = s.Save(RealFileSystem());
-  ASSERT_TRUE(report.ok()) << report.error().detail;
+  ASSERT_TRUE(report.ok()) << static_cast<int>(report.error().step);
   EXPECT_TRUE(fs::is_symlink(s.res));
   EXPECT_EQ(fs::read_symlink(s.res), target);
   EXPECT_EQ(ReadFile(target), s.content);
@@ -213,7 +212,7 @@ TEST(WriteWithBackup, LongFileNameSavesWithAShortenedBackupName) {
   fs::rename(s.res, res);
   const auto report = WriteWithBackup(SaveEnvironment{RealFileSystem(), s.clock, s.program, s.user},
                                       res, s.content);
-  ASSERT_TRUE(report.ok()) << report.error().detail;
+  ASSERT_TRUE(report.ok()) << static_cast<int>(report.error().step);
   EXPECT_EQ(ReadFile(res), s.content);
   EXPECT_EQ(ReadFile(report->backupPath), s.original);
   EXPECT_TRUE(PathToUtf8(report->backupPath.filename()).ends_with("m.res"));
@@ -235,7 +234,7 @@ TEST(WriteWithBackup, WritesInPlaceWhenRenamingWouldLoseOwnerOrLinks) {
     }
     const auto before = RealFileSystem().Inspect(s.res);
     const auto report = s.Save(files);
-    ASSERT_TRUE(report.ok()) << report.error().detail;
+    ASSERT_TRUE(report.ok()) << static_cast<int>(report.error().step);
     EXPECT_EQ(ReadFile(s.res), s.content);
     EXPECT_EQ(ReadFile(report->backupPath), s.original);
     EXPECT_EQ(ListFolder(s.gameFolder), std::vector<std::string>{"Meteor.res"});
@@ -243,6 +242,50 @@ TEST(WriteWithBackup, WritesInPlaceWhenRenamingWouldLoseOwnerOrLinks) {
       EXPECT_EQ(ReadFile(other), s.content);
     }
     EXPECT_EQ(RealFileSystem().Inspect(s.res)->identity.index, before->identity.index);
+  }
+}
+
+// The save tells the identity of the file it left, whether renamed into place
+// or written into the file itself, and nothing once another program changed
+// the file right after it was in place. The link is resolved, the facts read
+// and each folder swept of strays once per save.
+TEST(WriteWithBackup, ReportsTheNewFilesIdentityAfterOneLookAtTheFile) {
+  struct Case {
+    const char* name;
+    bool inPlace;
+    bool spoiled;
+    bool programIsGameFolder;
+  };
+  const Case cases[] = {{"renamed", false, false, false},
+                        {"in place", true, false, false},
+                        {"changed at once", false, true, false},
+                        {"backups beside the file", false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveSetup s;
+    FaultyFileSystem files;
+    if (c.inPlace) files.OwnerCannotBeKept();
+    if (c.spoiled) files.afterRename = [](const fs::path& p) { fs::resize_file(p, 3); };
+    const fs::path program = c.programIsGameFolder ? s.gameFolder : s.program;
+    const auto report =
+        WriteWithBackup(SaveEnvironment{files, s.clock, program, s.user}, s.res, s.content);
+    ASSERT_TRUE(report.ok()) << static_cast<int>(report.error().step);
+    const auto now = RealFileSystem().Inspect(s.res);
+    ASSERT_TRUE(now.ok());
+    if (c.spoiled) {
+      EXPECT_FALSE(report->identity.has_value());
+    } else {
+      ASSERT_TRUE(report->identity.has_value());
+      EXPECT_EQ(*report->identity, now->identity);
+    }
+    const auto count = [&](FsStep step) {
+      return std::count(files.log().begin(), files.log().end(), step);
+    };
+    EXPECT_EQ(count(FsStep::kResolveLinks), 1);
+    EXPECT_EQ(count(FsStep::kFacts), 1);
+    // The game's folder, and the program's when it is another (the user's
+    // folder, where a write in place keeps its record, is swept there).
+    EXPECT_EQ(count(FsStep::kRemoveStrays), (c.programIsGameFolder ? 1 : 2) + (c.inPlace ? 1 : 0));
   }
 }
 
@@ -261,7 +304,8 @@ TEST(WriteWithBackup, FailedWriteInPlaceIsUndoneFromTheBackup) {
   files.FailNth(static_cast<int>(at) + 1);
   const auto report = s.Save(files);
   ASSERT_FALSE(report.ok());
-  EXPECT_EQ(report.error().message, FileInUseMessage(s.res));
+  EXPECT_EQ(report.error().kind, SaveFailure::Kind::kIoFailed);
+  EXPECT_EQ(report.error().step, SaveStep::kWriteInPlace);
   s.ExpectUntouched();
 }
 
@@ -325,7 +369,8 @@ TEST(WriteWithBackup, FileNoLongerTheOneReadIsRefused) {
         WriteWithBackup(s.Env(files), s.res, s.content, {.expected = read->identity});
     ASSERT_FALSE(report.ok());
     EXPECT_EQ(report.error().kind, SaveFailure::Kind::kChanged);
-    EXPECT_EQ(report.error().reason, kReasonChanged);
+    ASSERT_TRUE(report.error().error);
+    EXPECT_EQ(report.error().error->problem, IoProblem::kChangedSinceRead);
     s.ExpectUntouched();
   }
 }
@@ -396,8 +441,8 @@ TEST(WriteWithBackup, AppendOnlyFolderOrFileIsRefusedBeforeWriting) {
     const auto report = s.Save(RealFileSystem());
     EXPECT_EQ(std::system(("chattr -a '" + marked + "'").c_str()), 0);
     ASSERT_FALSE(report.ok());
-    EXPECT_EQ(UserText(report.error()),
-              FileInUseMessage(s.res) + "\n" + (folder ? kReasonNoReplace : kReasonReadOnly));
+    ASSERT_TRUE(report.error().error);
+    EXPECT_EQ(report.error().error->problem, folder ? IoProblem::kNoReplace : IoProblem::kReadOnly);
     s.ExpectUntouched();
   }
 }
@@ -414,7 +459,9 @@ TEST(WriteWithBackup, ReadOnlyFileIsRefused) {
   fs::permissions(s.res, fs::perms::owner_write, fs::perm_options::add);
   ASSERT_FALSE(report.ok());
   EXPECT_EQ(report.error().kind, SaveFailure::Kind::kIoFailed);
-  EXPECT_EQ(UserText(report.error()), FileInUseMessage(s.res) + "\n" + kReasonReadOnly);
+  EXPECT_EQ(report.error().step, SaveStep::kCheck);
+  ASSERT_TRUE(report.error().error);
+  EXPECT_EQ(report.error().error->problem, IoProblem::kReadOnly);
   s.ExpectUntouched();
 }
 
@@ -426,7 +473,7 @@ TEST(WriteWithBackup, ChineseFolderAndFileNames) {
   const fs::path program = s.dir.Folder("程序 目录");
   const auto report =
       WriteWithBackup(SaveEnvironment{RealFileSystem(), s.clock, program, s.user}, res, s.content);
-  ASSERT_TRUE(report.ok()) << report.error().detail;
+  ASSERT_TRUE(report.ok()) << static_cast<int>(report.error().step);
   EXPECT_EQ(report->backupPath, program / PathFromUtf8("[20190719140509备份]流星.res"));
   EXPECT_EQ(ReadFile(report->backupPath), s.original);
   EXPECT_EQ(ReadFile(res), s.content);
@@ -448,7 +495,7 @@ TEST(WriteWithBackup, FileHeldOpenElsewhereIsNotReplaced) {
     CloseHandle(held);
     ASSERT_FALSE(report.ok());
     EXPECT_EQ(report.error().kind, SaveFailure::Kind::kIoFailed);
-    EXPECT_EQ(report.error().message, FileInUseMessage(s.res));
+    EXPECT_EQ(report.error().file, s.res);
     s.ExpectUntouched();
     EXPECT_TRUE(ListFolder(s.program).empty());
   }
@@ -482,13 +529,12 @@ TEST(WriteWithBackup, NoOrdinaryFileAtThePathIsTheSourceMissing) {
     const auto report = s.Save(RealFileSystem());
     ASSERT_FALSE(report.ok());
     EXPECT_EQ(report.error().kind, SaveFailure::Kind::kSourceMissing);
-    EXPECT_EQ(report.error().message, kSourceMissingMessage);
     EXPECT_TRUE(ListFolder(s.program).empty());
     EXPECT_FALSE(fs::exists(s.user));
   }
 }
 
-// Each step failing on its own: the right message, the original byte-identical,
+// Each step failing on its own: the right kind, the original byte-identical,
 // no stray file; and a second save afterwards writes what a first one would.
 TEST(WriteWithBackup, EachFailingStepLeavesTheOriginalAlone) {
   struct Case {
@@ -519,13 +565,11 @@ TEST(WriteWithBackup, EachFailingStepLeavesTheOriginalAlone) {
     const auto report = s.Save(files);
     ASSERT_FALSE(report.ok());
     EXPECT_EQ(report.error().kind, c.kind);
-    EXPECT_EQ(report.error().message, c.kind == SaveFailure::Kind::kSourceMissing
-                                          ? std::string(kSourceMissingMessage)
-                                          : FileInUseMessage(s.res));
+    EXPECT_EQ(report.error().file, s.res);
     s.ExpectUntouched();
 
     const auto again = s.Save(RealFileSystem());
-    ASSERT_TRUE(again.ok()) << again.error().detail;
+    ASSERT_TRUE(again.ok()) << static_cast<int>(again.error().step);
     EXPECT_EQ(ReadFile(s.res), s.content);
     EXPECT_EQ(ReadFile(again->backupPath), s.original);
     EXPECT_EQ(ListFolder(s.gameFolder), std::vector<std::string>{"Meteor.res"});
@@ -540,7 +584,8 @@ TEST(WriteWithBackup, UserFolderThatCannotBeMadeFailsTheSave) {
   outer.FailStep(FsStep::kCreatePrivateFolder);
   const auto report = s.Save(outer);
   ASSERT_FALSE(report.ok());
-  EXPECT_EQ(report.error().message, FileInUseMessage(s.res));
+  EXPECT_EQ(report.error().kind, SaveFailure::Kind::kIoFailed);
+  EXPECT_EQ(report.error().step, SaveStep::kBackupFolder);
   s.ExpectUntouched();
 }
 
@@ -564,9 +609,11 @@ TEST(WriteWithBackup, FailingTheKthOperationNeverHarmsTheOriginal) {
     SCOPED_TRACE(test::StepName(failed));
     if (report.ok()) {
       // Only a step with a way around may fail without failing the save.
+      // The look at the new file once it is in place leaves its identity unknown.
       EXPECT_TRUE(failed == FsStep::kCopyToNew || failed == FsStep::kFacts ||
                   failed == FsStep::kRemove || failed == FsStep::kRemoveStrays ||
-                  failed == FsStep::kExists || failed == FsStep::kAppend);
+                  failed == FsStep::kExists || failed == FsStep::kAppend ||
+                  (failed == FsStep::kInspect && !report->identity));
       EXPECT_EQ(ReadFile(s.res), s.content);
       EXPECT_EQ(ReadFile(report->backupPath), s.original);
       EXPECT_EQ(ListFolder(s.gameFolder), std::vector<std::string>{"Meteor.res"});
@@ -576,7 +623,7 @@ TEST(WriteWithBackup, FailingTheKthOperationNeverHarmsTheOriginal) {
       continue;
     }
     EXPECT_EQ(report.error().kind, SaveFailure::Kind::kIoFailed);
-    EXPECT_EQ(report.error().message, FileInUseMessage(s.res));
+    EXPECT_EQ(report.error().file, s.res);
     s.ExpectUntouched();
     const auto again = s.Save(RealFileSystem());
     ASSERT_TRUE(again.ok());

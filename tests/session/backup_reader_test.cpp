@@ -3,6 +3,7 @@
 // told to.
 
 #include "session/backup_reader.hpp"
+#include "session/messages.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(BackupReader, ReadsNewestFirstWithTheDifferencesInDiffsWords) {
   EXPECT_EQ(read[0].state.summary, "+1 −0 ~1");
   EXPECT_EQ(read[0].differences, "添加 第3个地图“c”\n修改 第2个地图“b”：模型 9 → 2\n+1 −0 ~1\n");
   ASSERT_TRUE(read[1].state.error.has_value());
-  EXPECT_EQ(read[1].differences, *read[1].state.error);
+  EXPECT_EQ(read[1].differences, BackupErrorText(*read[1].state.error));
 }
 
 TEST(BackupReader, StopsWhenTheListenerSaysSo) {

@@ -182,14 +182,14 @@ class FaultyFileSystem final : public FileSystem {
     }
     return inner_.CopyToNew(from, to);
   }
-  IoStatus WriteNew(const std::filesystem::path& to, Pieces bytes,
-                    const std::optional<FileFacts>& facts, const SharedBytes* shared) override {
+  WrittenFile WriteNew(const std::filesystem::path& to, Pieces bytes,
+                       const std::optional<FileFacts>& facts, const SharedBytes* shared) override {
     if (ShouldFail(FsStep::kWriteNew, to)) return Fail(Injected(FsStep::kWriteNew));
     return inner_.WriteNew(to, bytes, facts, shared);
   }
   // A failing in-place write stops half way, as a full disk would, so the
   // file really is damaged when the failure is reported.
-  IoStatus WriteInPlace(const std::filesystem::path& file, Pieces bytes) override {
+  WrittenFile WriteInPlace(const std::filesystem::path& file, Pieces bytes) override {
     if (ShouldFail(FsStep::kWriteInPlace, file)) {
       std::vector<std::uint8_t> half;
       for (const auto piece : bytes) half.insert(half.end(), piece.begin(), piece.end());
@@ -220,9 +220,8 @@ class FaultyFileSystem final : public FileSystem {
     if (fail) ++failures_;
     return fail;
   }
-  static IoError Injected(FsStep step) {
-    return IoError{IoError::Code::kOther, std::string("injected failure of ") + StepName(step), ""};
-  }
+  // A failure with no system code, so that it brings no reason of its own.
+  static IoError Injected(FsStep) { return IoError{}; }
 
   FileSystem& inner_;
   int failNth_ = 0;

@@ -451,7 +451,6 @@ TEST(SaveDocument, MissingSourceLeavesTheDocumentAlone) {
   ASSERT_FALSE(saved.ok());
   const auto& failure = std::get<SaveFailure>(saved.error());
   EXPECT_EQ(failure.kind, SaveFailure::Kind::kSourceMissing);
-  EXPECT_EQ(failure.message, kSourceMissingMessage);
   EXPECT_FALSE(fs::exists(s.res));
   EXPECT_TRUE(ListFolder(s.program).empty());
   EXPECT_EQ(DisplayItems(doc.table), (Strings{"2:B", "3:C"}));
@@ -486,7 +485,8 @@ TEST(SaveDocument, FailedReloadKeepsTheDocumentAsItWas) {
     ASSERT_FALSE(saved.ok());
     const auto& failure = std::get<SaveFailure>(saved.error());
     EXPECT_EQ(failure.kind, SaveFailure::Kind::kReloadFailed);
-    EXPECT_EQ(failure.message, FileInUseMessage(s.res));
+    EXPECT_EQ(failure.step, SaveStep::kReload);
+    EXPECT_TRUE(failure.reload.has_value());
     EXPECT_EQ(DisplayItems(doc.table), shown);
     EXPECT_EQ(RecordStrings(doc.table), records);
     EXPECT_EQ(doc.resBytes, s.original);

@@ -76,7 +76,9 @@ TEST(SaveFaultLoop, EveryFailurePointLeavesTheOriginalAlone) {
       continue;
     }
     EXPECT_EQ(t::ReadFile(path), builder.bytes()) << "n = " << n;
-    EXPECT_EQ(ErrorText(saved.error()), FileInUseMessage(path)) << "n = " << n;
+    const auto* failure = std::get_if<SaveFailure>(&saved.error());
+    ASSERT_NE(failure, nullptr) << "n = " << n;
+    EXPECT_EQ(failure->kind, SaveFailure::Kind::kIoFailed) << "n = " << n;
     EXPECT_EQ(doc.table.DisplayItemAt(0), shownBefore[0]) << "n = " << n;
     EXPECT_EQ(doc.table.DisplayItemAt(2), shownBefore[2]) << "n = " << n;
     // Only a complete backup may remain (and the index of backup origins);

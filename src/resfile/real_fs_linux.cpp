@@ -1,14 +1,18 @@
-// The machine's file system on Linux and other POSIX systems.
+// The machine's file system on Linux, and what else the platform layer knows
+// of Linux: /proc (process start times, naming an unnamed file), st_mtim,
+// copy_file_range, O_TMPFILE, statx attributes and large pages.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -18,10 +22,8 @@
 #include <vector>
 
 #include "decimal.hpp"
-#include "io_reason.hpp"
 #include "owned.hpp"
 #include "platform.hpp"
-#include "save.hpp"
 #include "temp_names.hpp"
 #include "text_path.hpp"
 
@@ -34,7 +36,7 @@ IoError ErrnoError(int error, const fs::path& p) {
   IoError::Code code = IoError::Code::kOther;
   if (error == EEXIST) code = IoError::Code::kAlreadyExists;
   if (error == EACCES || error == EPERM) code = IoError::Code::kPermission;
-  return IoError{code, PathForMessage(p) + ": " + std::strerror(error), ReasonForErrno(error)};
+  return IoError{code, IoProblem::kSystem, ErrnoCode(error), p};
 }
 
 // Writes all of `bytes` at the descriptor's position, in slices.
@@ -81,7 +83,6 @@ IoStatus WriteSharing(int fd, Pieces pieces, const SharedBytes* shared, const fs
   bool copying = source.get() >= 0 && unchanged();
   bool copied = false;
   for (auto piece : pieces) {
-#ifdef __linux__
     // Whether the piece lies inside the loaded bytes, compared as addresses:
     // pointers into different buffers may not be compared or subtracted.
     const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
@@ -104,13 +105,10 @@ IoStatus WriteSharing(int fd, Pieces pieces, const SharedBytes* shared, const fs
         break;
       }
     }
-#endif
     if (auto written = WriteAll(fd, piece, p); !written) return written;
   }
   if (copied && !unchanged()) {
-    return Fail(IoError{IoError::Code::kOther,
-                        PathForMessage(shared->file) + ": changed while it was copied",
-                        kReasonChanged});
+    return Fail(IoError{IoError::Code::kOther, IoProblem::kChangedWhileCopied, {}, shared->file});
   }
   return {};
 }
@@ -159,7 +157,7 @@ IoStatus WaitForLock(int fd, const fs::path& p) {
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) break;  // no locks on this file system
     if (std::chrono::steady_clock::now() > deadline) {
-      return Fail(IoError{IoError::Code::kOther, PathForMessage(p) + ": locked", kReasonBusy});
+      return Fail(IoError{IoError::Code::kOther, IoProblem::kLocked, {}, p});
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -167,7 +165,6 @@ IoStatus WaitForLock(int fd, const fs::path& p) {
 }
 
 IoStatus CopyAll(int from, int to, const fs::path& source, const fs::path& target) {
-#ifdef __linux__
   // In the kernel where it can (no copy through this process's memory).
   for (;;) {
     const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
@@ -179,7 +176,6 @@ IoStatus CopyAll(int from, int to, const fs::path& source, const fs::path& targe
     if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
     return Fail(ErrnoError(errno, target));
   }
-#endif
   std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
   for (;;) {
     const ssize_t n = ::read(from, buffer.data(), buffer.size());
@@ -201,17 +197,18 @@ IoStatus CopyAll(int from, int to, const fs::path& source, const fs::path& targe
 // the file system cannot make unnamed files it is written under a temporary
 // name beside `to` instead and linked to `to`. A taken `to` is never
 // replaced (kAlreadyExists). Nothing is left behind on failure.
-IoStatus CreateWhole(const fs::path& to, mode_t mode, const std::function<IoStatus(int)>& fill) {
+WrittenFile CreateWhole(const fs::path& to, mode_t mode, const std::function<IoStatus(int)>& fill) {
   const fs::path folder = FolderOf(to);
 #ifdef O_TMPFILE
   {
     Descriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (unnamed.get() >= 0) {
-      if (auto filled = fill(unnamed.get()); !filled) return filled;
+      if (auto filled = fill(unnamed.get()); !filled) return Fail(filled.error());
       if (::fsync(unnamed.get()) != 0) return Fail(ErrnoError(errno, to));
+      const auto identity = platform::IdentityOfDescriptor(unnamed.get());
       const std::string self = "/proc/self/fd/" + std::to_string(unnamed.get());
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        return {};
+        return identity;
       }
       // Without /proc the unnamed file cannot be named; any other failure is real.
       if (errno != ENOENT) return Fail(ErrnoError(errno, to));
@@ -234,6 +231,8 @@ IoStatus CreateWhole(const fs::path& to, mode_t mode, const std::function<IoStat
   };
   if (auto filled = fill(named.get()); !filled) return drop(filled.error());
   if (::fsync(named.get()) != 0) return drop(ErrnoError(errno, to));
+  // Naming the file changes none of its identity (a link or a rename).
+  const auto identity = platform::IdentityOfDescriptor(named.get());
   if (!named.Close()) return drop(ErrnoError(errno, to));
   // link() never replaces: a taken name fails with EEXIST.
   if (::link(temp.c_str(), to.c_str()) != 0) {
@@ -243,10 +242,10 @@ IoStatus CreateWhole(const fs::path& to, mode_t mode, const std::function<IoStat
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0) return drop(ErrnoError(EEXIST, to));
     if (::rename(temp.c_str(), to.c_str()) != 0) return drop(ErrnoError(errno, to));
-    return {};
+    return identity;
   }
   ::unlink(temp.c_str());
-  return {};
+  return identity;
 }
 
 bool InGroups(gid_t group) {
@@ -272,8 +271,7 @@ Result<Descriptor, IoError> OpenOwnLockFile(const fs::path& name) {
     if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) return fd;
     ::unlink(name.c_str());
   }
-  return Fail(IoError{IoError::Code::kPermission, PathForMessage(name) + ": not the user's own",
-                      kReasonNotPrivate});
+  return Fail(IoError{IoError::Code::kPermission, IoProblem::kNotPrivate, {}, name});
 }
 
 // Closing the descriptor releases the lock.
@@ -371,11 +369,10 @@ class PosixFileSystem final : public platform::SystemFileSystem {
     struct stat st {};
     if (::fstat(source.get(), &st) != 0) return Fail(ErrnoError(errno, from));
     if (!S_ISREG(st.st_mode)) {
-      return Fail(IoError{IoError::Code::kOther, PathForMessage(from) + ": not a regular file",
-                          kReasonNotRegular});
+      return Fail(IoError{IoError::Code::kOther, IoProblem::kNotRegular, {}, from});
     }
     // No more readable than the file it keeps.
-    return CreateWhole(to, 0600, [&](int fd) -> IoStatus {
+    const auto made = CreateWhole(to, 0600, [&](int fd) -> IoStatus {
       // From the start each time: where the unnamed file cannot be named the
       // copy is made again under a temporary name, and the first one left the
       // source at its end.
@@ -384,10 +381,12 @@ class PosixFileSystem final : public platform::SystemFileSystem {
       if (::fchmod(fd, st.st_mode & 0777) != 0) return Fail(ErrnoError(errno, to));
       return {};
     });
+    if (!made) return Fail(made.error());
+    return {};
   }
 
-  IoStatus WriteNew(const fs::path& to, Pieces bytes, const std::optional<FileFacts>& facts,
-                    const SharedBytes* shared) override {
+  WrittenFile WriteNew(const fs::path& to, Pieces bytes, const std::optional<FileFacts>& facts,
+                       const SharedBytes* shared) override {
     // Private until the owner and mode are set; without known facts, the
     // mode any new file gets (0666 less the umask).
     const mode_t mode = facts && facts->perms != fs::perms::unknown ? 0600 : 0666;
@@ -406,21 +405,22 @@ class PosixFileSystem final : public platform::SystemFileSystem {
     });
   }
 
-  IoStatus WriteInPlace(const fs::path& file, Pieces bytes) override {
+  WrittenFile WriteInPlace(const fs::path& file, Pieces bytes) override {
     Descriptor fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (fd.get() < 0) return Fail(ErrnoError(errno, file));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return Fail(ErrnoError(errno, file));
     if (!S_ISREG(st.st_mode)) {
-      return Fail(IoError{IoError::Code::kOther, PathForMessage(file) + ": not a regular file",
-                          kReasonNotRegular});
+      return Fail(IoError{IoError::Code::kOther, IoProblem::kNotRegular, {}, file});
     }
-    if (auto written = WriteAll(fd.get(), bytes, file); !written) return written;
+    if (auto written = WriteAll(fd.get(), bytes, file); !written) return Fail(written.error());
     if (::ftruncate(fd.get(), static_cast<off_t>(TotalSize(bytes))) != 0 ||
-        ::fsync(fd.get()) != 0 || !fd.Close()) {
+        ::fsync(fd.get()) != 0) {
       return Fail(ErrnoError(errno, file));
     }
-    return {};
+    const auto identity = platform::IdentityOfDescriptor(fd.get());
+    if (!fd.Close()) return Fail(ErrnoError(errno, file));
+    return identity;
   }
 
   IoStatus Rename(const fs::path& from, const fs::path& to) override {
@@ -438,8 +438,7 @@ class PosixFileSystem final : public platform::SystemFileSystem {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return Fail(ErrnoError(errno, file));
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-      return Fail(IoError{IoError::Code::kPermission, PathForMessage(file) + ": not the user's own",
-                          kReasonNotPrivate});
+      return Fail(IoError{IoError::Code::kPermission, IoProblem::kNotPrivate, {}, file});
     }
     // One write: appends of other processes never land inside the line.
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(line.data()),
@@ -497,8 +496,7 @@ IoStatus CreatePrivateFolder(const fs::path& dir) {
     if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return Fail(ErrnoError(errno, at));
   }
   if (!IsPrivateFolder(dir)) {
-    return Fail(IoError{IoError::Code::kPermission, PathForMessage(dir) + ": not the user's own",
-                        kReasonNotPrivate});
+    return Fail(IoError{IoError::Code::kPermission, IoProblem::kNotPrivate, {}, dir});
   }
   return {};
 }
@@ -531,6 +529,77 @@ bool IsRunning(const ProcessStamp& process) {
   if (!ProcessIsAlive(process.id)) return false;
   const std::uint64_t started = StartTime(process.id);
   return process.started == 0 || started == 0 || started == process.started;
+}
+
+int OpenForReading(const fs::path& path) {
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+std::int64_t ReadSome(int fd, std::uint8_t* into, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, into, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+std::optional<OpenFileKind> KindOfDescriptor(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return OpenFileKind{S_ISREG(st.st_mode), S_ISDIR(st.st_mode),
+                      static_cast<std::uint64_t>(st.st_size)};
+}
+
+void PreferLargePages(std::uint8_t* data, std::size_t size) {
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  const auto start = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLarge - 1);
+  if (end > start) (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+std::size_t FileNameLength(std::string_view utf8) { return utf8.size(); }
+
+std::string FileNameKey(std::string name) { return name; }
+
+std::tm LocalTime(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  return local;
+}
+
+fs::path ProgramFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fs::current_path(ec);
+  return exe.parent_path();
+}
+
+fs::path UserBackupFolder() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
+    return fs::path(data) / "tessaly" / "backups";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
+    return fs::path(home) / ".local" / "share" / "tessaly" / "backups";
+  }
+  // No home (a service, cron): a folder of this user's alone, never one that
+  // all users share; saving refuses it when another user has taken its name.
+  return PrivateTempFolder() / "backups";
+}
+
+fs::path RuntimeLockFolder() {
+  // Only the user's own runtime folder, 0700 as it is meant to be: in a
+  // folder others may write, a lock file planted by another user would stop
+  // every save.
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime != nullptr && *runtime == '/' && IsPrivateFolder(runtime, true)) {
+    return fs::path(runtime) / "tessaly";
+  }
+  return {};
+}
+
+SystemCause WindowsErrorCause(std::uint32_t) { return SystemCause::kOther; }
+
+std::string WindowsErrorText(std::uint32_t error) {
+  return "Windows error " + std::to_string(error);
 }
 
 }  // namespace platform
