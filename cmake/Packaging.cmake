@@ -26,6 +26,7 @@ if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME tessaly-cli-${PROJECT_VERSION}-win64)
   endif()
   include(CPack)
+  include(cmake/Installer.cmake)
   return()
 endif()
 

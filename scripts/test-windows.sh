@@ -85,7 +85,9 @@ if x86_64-w64-mingw32-objdump -p "$app/tessaly-cli.exe" | grep -i 'DLL Name' | g
   echo "test-windows: tessaly-cli.exe needs a MinGW DLL" >&2
   exit 1
 fi
-for f in tessaly.exe platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_zh_CN.qm; do
+for f in tessaly.exe platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_zh_CN.qm \
+  LICENSE licenses/LGPL-3.0.txt licenses/GPL-3.0.txt licenses/Qt-source.txt licenses/Qt-debian-copyright.txt \
+  licenses/GCC-runtime-exception-3.1.txt licenses/MinGW-w64-runtime.txt licenses/MinGW-w64-debian-copyright.txt; do
   [ -f "$app/$f" ] || { echo "test-windows: the zip lacks $f" >&2; exit 1; }
 done
 wine "$app/tessaly-cli.exe" --help >/dev/null
