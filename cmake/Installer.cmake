@@ -1,5 +1,6 @@
-# The Windows packages hold what the install rules put in place; here come the
-# licences they carry.
+# The Windows packages: the zip (CPack) and the installer (NSIS) both hold
+# what the install rules put in place; here come the licences they carry, and
+# the installer.
 #
 # Licences: Tessaly's own (LICENSE, installed beside tessaly-cli.exe), and in
 # licenses\ the texts of the LGPL-3.0 and GPL-3.0 for Qt, with the note of the
@@ -75,3 +76,37 @@ if(TESSALY_BUILD_UI)
     endif()
   endforeach()
 endif()
+
+# The installer: `cmake --build <build> --target installer` writes
+# tessaly-<version>-win64-setup.exe into the build folder.
+find_program(TESSALY_MAKENSIS makensis)
+if(NOT TESSALY_BUILD_UI OR NOT TESSALY_MAKENSIS)
+  return()
+endif()
+set(TESSALY_INSTALLER_DIR ${PROJECT_BINARY_DIR}/installer)
+set(TESSALY_INSTALLER_STAGE ${TESSALY_INSTALLER_DIR}/stage)
+set(TESSALY_INSTALLER_FILE ${PROJECT_BINARY_DIR}/tessaly-${PROJECT_VERSION}-win64-setup.exe)
+
+# The licence page: Tessaly's licence, then where the others are. The page
+# wants Windows line ends.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+string(APPEND license "
+Tessaly uses Qt under the GNU Lesser General Public License version 3 and
+carries the MinGW-w64 runtime under the GPL-3.0 with the GCC Runtime Library
+Exception and under its own licences. Their texts, and where the exact source
+of Qt and of the runtime is, are in the folder \"licenses\" of the
+installation.
+")
+string(REPLACE "\n" "\r\n" license "${license}")
+file(WRITE ${TESSALY_INSTALLER_DIR}/license.txt "${license}")
+configure_file(${TESSALY_PACKAGING_DIR}/tessaly.nsi.in ${TESSALY_INSTALLER_DIR}/tessaly.nsi @ONLY)
+
+add_custom_target(installer
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${TESSALY_INSTALLER_STAGE}
+  COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${TESSALY_INSTALLER_STAGE} --strip
+  COMMAND ${CMAKE_COMMAND} -DSTAGE=${TESSALY_INSTALLER_STAGE} -DOUTPUT=${TESSALY_INSTALLER_DIR}/files.nsh
+    -P ${PROJECT_SOURCE_DIR}/cmake/nsis-files.cmake
+  COMMAND ${TESSALY_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8 ${TESSALY_INSTALLER_DIR}/tessaly.nsi
+  COMMENT "Building ${TESSALY_INSTALLER_FILE}"
+  VERBATIM)
+add_dependencies(installer tessaly tessaly-cli)

@@ -5,8 +5,9 @@
 #   scripts/setup.sh            the Linux build, the editor and its tests
 #   scripts/setup.sh package    also the checks of the Debian package (lintian,
 #                               the desktop entry and AppStream validators)
-#   scripts/setup.sh windows    also the MinGW-w64 cross build, Wine, and what
-#                               the window check under Wine needs
+#   scripts/setup.sh windows    also the MinGW-w64 cross build, Wine, what
+#                               the window check under Wine needs, and NSIS
+#                               for the installer
 set -euo pipefail
 
 packages=(
@@ -21,7 +22,7 @@ packages=(
 case "${1:-}" in
   package) packages+=(lintian appstream desktop-file-utils) ;;
   windows) packages+=(g++-mingw-w64-x86-64-posix wine wine64 googletest
-    openbox xdotool x11-apps netpbm) ;;
+    openbox xdotool x11-apps netpbm nsis) ;;
 esac
 
 missing=()
