@@ -26,14 +26,17 @@ if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME tessaly-cli-${PROJECT_VERSION}-win64)
   endif()
   include(CPack)
+  include(cmake/Installer.cmake)
   return()
 endif()
+
+include(cmake/PackageFiles.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # dpkg-shlibdeps fills Depends from the libraries the programs link (Qt, ICU);
 # the fonts are what makes the Chinese text readable.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

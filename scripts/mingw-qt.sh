@@ -81,8 +81,54 @@ add_translations() {
   mkdir -p "$prefix/translations"
   cp -u /usr/share/qt6/translations/qtbase_zh_CN.qm "$prefix/translations/"
 }
+# What the LGPL asks to accompany Qt's DLLs: where their exact source is and
+# how it was built (the configure line above), and Debian's copyright file of
+# that source, which lists the third-party code built into the DLLs (zlib,
+# PCRE2, libpng, FreeType, HarfBuzz …) with its licences. Written on every
+# run, so a cached Qt gets them too; the Windows packages ship both.
+add_notes() {
+  mkdir -p "$prefix/licenses"
+  cp -u /usr/share/doc/libqt6core6/copyright "$prefix/licenses/Qt-debian-copyright.txt"
+  local translations compiler
+  translations=$(dpkg-query -W -f='${Version}' qt6-translations-l10n)
+  compiler=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+  cat >"$prefix/licenses/Qt-source.txt" <<NOTE
+Qt in this package
+==================
+
+tessaly.exe uses Qt $upstream: Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll,
+platforms\qwindows.dll and styles\qwindowsvistastyle.dll. Qt is licensed under
+the GNU Lesser General Public License version 3 (LGPL-3.0.txt, which adds to
+the GNU General Public License version 3, GPL-3.0.txt). The DLLs are separate
+files: you may replace them with your own build of Qt $upstream.
+
+The exact source of these DLLs is Debian's source package qt6-base, version
+$version (Qt $upstream with Debian's patches), unchanged:
+
+  apt-get source qt6-base=$version
+  https://snapshot.debian.org/package/qt6-base/$version/
+
+It was built for 64-bit Windows with Debian's MinGW-w64 compilers
+(g++-mingw-w64-x86-64-posix $compiler) by scripts/mingw-qt.sh in Tessaly's
+source, which writes the CMake toolchain file it uses, configured with:
+
+  configure ${configure_args[*]} -prefix <folder> -- ${cmake_args[*]}
+
+Qt-debian-copyright.txt, Debian's copyright file of that source package,
+names the authors and licences of all of it, including the third-party code
+that Qt builds into its DLLs (zlib, PCRE2, libpng, FreeType, HarfBuzz,
+double-conversion and others).
+
+translations\qtbase_zh_CN.qm, the Chinese texts of Qt's own dialogs, is
+Debian's qt6-translations-l10n $translations (source package qt6-translations),
+also under the LGPL-3.0:
+
+  https://snapshot.debian.org/package/qt6-translations/$translations/
+NOTE
+}
 if [ -f "$prefix/.complete" ]; then
   add_translations
+  add_notes
   say "reusing $prefix"
   echo "$prefix"
   exit 0
@@ -151,6 +197,7 @@ cmake --install "$build" >"$work/install.log" 2>&1 || {
   exit 1
 }
 add_translations
+add_notes
 touch "$prefix/.complete"
 say "installed $(du -sh "$prefix" | cut -f1) into $prefix"
 echo "$prefix"

@@ -3,8 +3,11 @@
 # Tessaly needs. Quick when everything is already there.
 #
 #   scripts/setup.sh            the Linux build, the editor and its tests
-#   scripts/setup.sh windows    also the MinGW-w64 cross build, Wine, and what
-#                               the window check under Wine needs
+#   scripts/setup.sh package    also the checks of the Debian package (lintian,
+#                               the desktop entry and AppStream validators)
+#   scripts/setup.sh windows    also the MinGW-w64 cross build, Wine, what
+#                               the window check under Wine needs, and NSIS
+#                               for the installer
 set -euo pipefail
 
 packages=(
@@ -14,11 +17,13 @@ packages=(
   clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-qpa-plugins qt6-translations-l10n
   xvfb xauth fonts-noto-cjk
+  help2man man-db dpkg-dev
 )
-if [ "${1:-}" = windows ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 googletest dpkg-dev
-    openbox xdotool x11-apps netpbm)
-fi
+case "${1:-}" in
+  package) packages+=(lintian appstream desktop-file-utils) ;;
+  windows) packages+=(g++-mingw-w64-x86-64-posix wine wine64 googletest
+    openbox xdotool x11-apps netpbm nsis) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

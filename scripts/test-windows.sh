@@ -2,9 +2,11 @@
 # Builds the editor, tessaly-cli and their tests for 64-bit Windows with
 # MinGW-w64 against a Qt built for Windows from Debian's own source package,
 # runs the tests under Wine, packs the zip and checks it, opens the editor from
-# the unpacked zip in a real window under Wine, and runs the Windows
+# the unpacked zip in a real window under Wine, runs the Windows
 # tessaly-cli.exe and the Linux tessaly-cli side by side on the same files,
-# comparing every byte they print and write. Installs what is missing first.
+# comparing every byte they print and write, and builds the installer and
+# installs and uninstalls it silently under Wine. Installs what is missing
+# first.
 #
 #   scripts/test-windows.sh
 #
@@ -22,10 +24,12 @@ stage() { printf 'test-windows: [%2dm%02ds] %s\n' $(((SECONDS - start) / 60)) $(
 scripts/setup.sh windows
 
 # Wine as the tests need it: its own prefix, quiet, no display, no .NET or
-# Gecko installers, and UTF-8 so that Chinese arguments arrive whole.
+# Gecko installers, no menu entries or file types that Wine would copy from
+# the installer's into the Linux desktop (~/.local/share), and UTF-8 so that
+# Chinese arguments arrive whole.
 export WINEPREFIX="$root/build/mingw/wine"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LANG=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$WINEPREFIX"
@@ -85,7 +89,9 @@ if x86_64-w64-mingw32-objdump -p "$app/tessaly-cli.exe" | grep -i 'DLL Name' | g
   echo "test-windows: tessaly-cli.exe needs a MinGW DLL" >&2
   exit 1
 fi
-for f in tessaly.exe platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_zh_CN.qm; do
+for f in tessaly.exe platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_zh_CN.qm \
+  LICENSE licenses/LGPL-3.0.txt licenses/GPL-3.0.txt licenses/Qt-source.txt licenses/Qt-debian-copyright.txt \
+  licenses/GCC-runtime-exception-3.1.txt licenses/MinGW-w64-runtime.txt licenses/MinGW-w64-debian-copyright.txt; do
   [ -f "$app/$f" ] || { echo "test-windows: the zip lacks $f" >&2; exit 1; }
 done
 wine "$app/tessaly-cli.exe" --help >/dev/null
@@ -95,4 +101,11 @@ scripts/window-windows.sh "$app"
 stage "the editor opened, edited and saved a file in a real window"
 
 scripts/compare-windows.sh
-stage "done"
+stage "tessaly-cli.exe and tessaly-cli wrote the same bytes"
+
+# Last, since it restarts the Wine prefix.
+rm -f build/mingw/tessaly-*-win64-setup.exe
+cmake --build --preset mingw --target installer >/dev/null
+installer=$(ls build/mingw/tessaly-*-win64-setup.exe)
+scripts/installer-windows.sh "$installer"
+stage "$installer ($(du -h "$installer" | cut -f1)) installed and uninstalled silently; done"
