@@ -107,7 +107,7 @@ int Emit(const std::string& text, std::ostream& out, std::ostream& err) {
   out << text;
   out.flush();
   if (!out) {
-    err << "无法写入输出\n";
+    err << kOutputNotWritten << '\n';
     return kExitWriteFailed;
   }
   return kExitOk;
@@ -417,8 +417,7 @@ int Import(const std::filesystem::path& file, const std::filesystem::path& maps,
     return ReportSaveFailure(std::get<SaveFailure>(*saved.error), err);
   }
   // The file is saved whatever happens to the report of it.
-  (void)Emit("修改成功！\n备份：" + PathForMessage(saved.report->backupPath, kWholePath) + "\n",
-             out, err);
+  (void)Emit(SavedLines(*saved.report), out, err);
   return kExitOk;
 }
 
@@ -428,39 +427,19 @@ int Restore(const std::filesystem::path& file, const std::filesystem::path& back
   if (!restored) {
     const RestoreFailure& failure = restored.error();
     if (failure.save) return ReportSaveFailure(*failure.save, err);
-    err << ErrorText(failure);
-    if (failure.kind == RestoreFailure::Kind::kSwapped) {
-      err << "\n应为：tessaly-cli restore \"" << PathForMessage(backup, kWholePath) << "\" \""
-          << PathForMessage(file, kWholePath) << '"';
-    }
-    if (failure.kind == RestoreFailure::Kind::kBackupEmpty) {
-      err << "；确实要这样做时请加上 --allow-empty";
-    }
-    err << '\n';
+    err << RestoreRefusalLines(failure, file, backup);
     return kExitFileError;
   }
-  const std::string before =
-      restored->mapsBefore ? std::to_string(*restored->mapsBefore) : std::string("无法读取");
   // The file is restored whatever happens to the report of it.
-  (void)Emit("恢复成功！\n已写入：" + PathForMessage(restored->file, kWholePath) + "\n备份：" +
-                 PathForMessage(restored->backupPath, kWholePath) + "\n地图：" + before + " → " +
-                 std::to_string(restored->mapsAfter) + "\n",
-             out, err);
+  (void)Emit(RestoredLines(*restored), out, err);
   return kExitOk;
 }
 
 int Accept(const std::filesystem::path& file, const SaveEnvironment& env, std::ostream& out) {
   const auto interrupted = FindInterruptedWrite(env, file);
-  if (!interrupted) {
-    return Emit("“" + PathForMessage(file) + "”没有上次保存被中断的记录，无需接受。\n", out, out);
-  }
+  if (!interrupted) return Emit(NothingToAcceptLine(file), out, out);
   AcceptInterruptedWrite(env, *interrupted);
-  return Emit("已接受“" + PathForMessage(file) + "”的现状，不再因上次保存被中断而拒绝它。\n" +
-                  (interrupted->backupExists
-                       ? "保存前的内容仍在备份“" + PathForMessage(interrupted->backup, kWholePath) +
-                             "”中。\n"
-                       : std::string()),
-              out, out);
+  return Emit(AcceptedLines(file, *interrupted), out, out);
 }
 
 int Diff(const std::filesystem::path& oldFile, const std::filesystem::path& newFile, bool json,
@@ -494,8 +473,7 @@ int Backups(const std::filesystem::path& file, bool json, const SaveEnvironment&
                 out, err);
   }
   if (backups.empty()) {
-    err << "没有找到“" << PathForMessage(file.filename()) << "”的备份（查找了“"
-        << PathForMessage(folders[0]) << "”和“" << PathForMessage(folders[1]) << "”）\n";
+    err << NoBackupsLine(file, folders);
   }
   return Emit(BackupsText(backups), out, err);
 }

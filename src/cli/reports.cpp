@@ -83,26 +83,6 @@ Json DiffJson(const Document& oldDoc, const Document& newDoc, const TableDiff& d
   return root;
 }
 
-std::string BackupsText(const std::vector<BackupState>& backups) {
-  std::string text;
-  bool apart = false;
-  for (const BackupState& b : backups) {
-    // Backups of unknown origin come last, under a line of their own: they
-    // may have been made from another file of the same name.
-    if (!b.file.knownOrigin && !apart) {
-      apart = true;
-      text += "来源不明的同名备份（可能是另一个同名文件的备份，请看它们所在的文件夹）：\n";
-    }
-    text += BackupTimeText(b.file) + "  ";
-    if (b.file.madeBy == BackupMaker::kRestore) text += "恢复前  ";
-    text += std::to_string(b.file.size) + " 字节  ";
-    text += b.error ? ForMessage(BackupErrorText(*b.error), kWholePath)
-                    : std::to_string(b.maps) + " 个地图  " + b.summary;
-    text += "  " + PathForMessage(b.file.path, kWholePath) + "\n";
-  }
-  return text;
-}
-
 Json BackupsJson(const Document& file, const std::vector<std::filesystem::path>& folders,
                  const std::vector<BackupState>& backups) {
   Json root;

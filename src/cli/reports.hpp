@@ -19,8 +19,6 @@ namespace tessaly::cli {
 [[nodiscard]] nlohmann::ordered_json DiffJson(const Document& oldDoc, const Document& newDoc,
                                               const TableDiff& diff, bool headerDiffers);
 
-// One line per backup: time, size, map count, difference, path.
-[[nodiscard]] std::string BackupsText(const std::vector<BackupState>& backups);
 [[nodiscard]] nlohmann::ordered_json BackupsJson(const Document& file,
                                                  const std::vector<std::filesystem::path>& folders,
                                                  const std::vector<BackupState>& backups);

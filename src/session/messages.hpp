@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interchange/error.hpp"
 #include "resfile/interrupted_write.hpp"
@@ -90,6 +91,30 @@ inline constexpr char kLeaveQuestion[] = "编辑区的修改还没有写入。�
 // tessaly-cli's lines about a failed save: what the user is told, what
 // exactly failed, and whether the file is unchanged or was written.
 [[nodiscard]] std::string SaveFailureLines(const SaveFailure& failure);
+// tessaly-cli's report of a save that went through, naming the backup.
+[[nodiscard]] std::string SavedLines(const SaveReport& report);
+// tessaly-cli's report of a restore: what was written, the backup made
+// first and the maps before and after.
+[[nodiscard]] std::string RestoredLines(const RestoreReport& report);
+// tessaly-cli's lines about a refused restore of `backup` over `file`, with
+// the command the right way round or the option that allows it.
+[[nodiscard]] std::string RestoreRefusalLines(const RestoreFailure& failure,
+                                              const std::filesystem::path& file,
+                                              const std::filesystem::path& backup);
+// tessaly-cli accept: a file without a record, and one whose record went.
+[[nodiscard]] std::string NothingToAcceptLine(const std::filesystem::path& file);
+[[nodiscard]] std::string AcceptedLines(const std::filesystem::path& file,
+                                        const InterruptedWrite& write);
+// tessaly-cli backups: no backup of `file` in either folder.
+[[nodiscard]] std::string NoBackupsLine(const std::filesystem::path& file,
+                                        const std::vector<std::filesystem::path>& folders);
+// tessaly-cli backups: one line per backup (time, 恢复前 for one a restore
+// made, size, map count and difference, path), those of unknown origin last
+// under a heading of their own.
+[[nodiscard]] std::string BackupsText(const std::vector<BackupState>& backups);
+// Standard output could not be written.
+inline constexpr std::string_view kOutputNotWritten = "无法写入输出";
+
 // A backup that changed after it was listed and no longer loads.
 [[nodiscard]] std::string ChangedBackupText(const BackupState& backup);
 

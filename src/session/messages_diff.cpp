@@ -33,8 +33,7 @@ std::string FieldText(const MapEntry& entry, const FieldChange& change) {
     case MapField::kListFlag:
       return std::to_string(entry.listFlag);
     case MapField::kModes:
-      return entry.modes.Has(change.mode) ? "是"
-                                                                                       : "否";
+      return entry.modes.Has(change.mode) ? "是" : "否";
     case MapField::kNone:
     case MapField::kId:
       break;  // a difference never names these

@@ -75,6 +75,74 @@ std::string SaveFailureLines(const SaveFailure& failure) {
   return ErrorText(failure) + "\n" + DetailText(failure) + "\n文件未被修改。\n";
 }
 
+std::string SavedLines(const SaveReport& report) {
+  return std::string(kSaveDoneMessage) + "\n备份：" +
+         PathForMessage(report.backupPath, kWholePath) + '\n';
+}
+
+std::string RestoredLines(const RestoreReport& report) {
+  const std::string before =
+      report.mapsBefore ? std::to_string(*report.mapsBefore) : std::string("无法读取");
+  return std::string(kRestoreDoneMessage) + "\n已写入：" + PathForMessage(report.file, kWholePath) +
+         "\n备份：" + PathForMessage(report.backupPath, kWholePath) + "\n地图：" + before + " → " +
+         std::to_string(report.mapsAfter) + '\n';
+}
+
+std::string RestoreRefusalLines(const RestoreFailure& failure, const std::filesystem::path& file,
+                                const std::filesystem::path& backup) {
+  std::string lines = ErrorText(failure);
+  if (failure.kind == RestoreFailure::Kind::kSwapped) {
+    lines += "\n应为：tessaly-cli restore \"" + PathForMessage(backup, kWholePath) + "\" \"" +
+             PathForMessage(file, kWholePath) + '"';
+  }
+  if (failure.kind == RestoreFailure::Kind::kBackupEmpty) {
+    lines += "；确实要这样做时请加上 --allow-empty";
+  }
+  return lines + '\n';
+}
+
+std::string NothingToAcceptLine(const std::filesystem::path& file) {
+  return "“" + PathForMessage(file) + "”没有上次保存被中断的记录，无需接受。\n";
+}
+
+std::string AcceptedLines(const std::filesystem::path& file, const InterruptedWrite& write) {
+  std::string lines =
+      "已接受“" + PathForMessage(file) + "”的现状，不再因上次保存被中断而拒绝它。\n";
+  if (write.backupExists) {
+    lines += "保存前的内容仍在备份“" + PathForMessage(write.backup, kWholePath) + "”中。\n";
+  }
+  return lines;
+}
+
+std::string NoBackupsLine(const std::filesystem::path& file,
+                          const std::vector<std::filesystem::path>& folders) {
+  std::string line = "没有找到“" + PathForMessage(file.filename()) + "”的备份（查找了";
+  for (std::size_t k = 0; k < folders.size(); ++k) {
+    line += (k == 0 ? "“" : "”和“") + PathForMessage(folders[k]);
+  }
+  return line + "”）\n";
+}
+
+std::string BackupsText(const std::vector<BackupState>& backups) {
+  std::string text;
+  bool apart = false;
+  for (const BackupState& b : backups) {
+    // Backups of unknown origin come last, under a line of their own: they
+    // may have been made from another file of the same name.
+    if (!b.file.knownOrigin && !apart) {
+      apart = true;
+      text += "来源不明的同名备份（可能是另一个同名文件的备份，请看它们所在的文件夹）：\n";
+    }
+    text += BackupTimeText(b.file) + "  ";
+    if (b.file.madeBy == BackupMaker::kRestore) text += "恢复前  ";
+    text += std::to_string(b.file.size) + " 字节  ";
+    text += b.error ? ForMessage(BackupErrorText(*b.error), kWholePath)
+                    : std::to_string(b.maps) + " 个地图  " + b.summary;
+    text += "  " + PathForMessage(b.file.path, kWholePath) + "\n";
+  }
+  return text;
+}
+
 std::string ChangedBackupText(const BackupState& backup) {
   return "备份“" + PathToUtf8(backup.file.path) + "”在列出之后被修改或替换了，现在不能用来恢复：" +
          (backup.error ? BackupErrorText(*backup.error) : std::string());
