@@ -4,10 +4,10 @@
 
 #include "bench_files.hpp"
 #include "resfile/loader.hpp"
+#include "session/messages.hpp"
 #include "table/document.hpp"
 #include "table/edit.hpp"
 #include "table/history.hpp"
-#include "session/messages.hpp"
 
 namespace tessaly::bench {
 namespace {

@@ -24,10 +24,10 @@
 #include "fake_prompts.hpp"
 #include "resfile/save.hpp"
 #include "resfile/text_path.hpp"
+#include "session/messages.hpp"
 #include "support/faulty_fs.hpp"
 #include "support/fixture.hpp"
 #include "table/document.hpp"
-#include "session/messages.hpp"
 #include "ui/form1.hpp"
 #include "ui/startup.hpp"
 
