@@ -204,6 +204,9 @@ void BackupsDialog::Finish() {
 
 void BackupsDialog::ShowProgress() {
   if (found_ == 0) return;
+  constexpr qint64 kProgressInterval = 250;  // ms
+  if (!done_ && progressShown_.isValid() && !progressShown_.hasExpired(kProgressInterval)) return;
+  progressShown_.start();
   QString text = QStringLiteral(
                      "“%1”的备份，最新的在前。差异是窗口中的地图表相对备份的变化："
                      "+添加 −删除 ~修改 ↕移动。")

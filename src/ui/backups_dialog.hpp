@@ -12,6 +12,7 @@
 // backup being read; that one is dropped.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <chrono>
 #include <cstddef>
@@ -64,6 +65,9 @@ class BackupsDialog : public QDialog {
   std::vector<ReadBackup> backups_;
   std::size_t found_ = 0;
   bool done_ = false;
+  // When the progress line last changed; it changes at most a few times a
+  // second, since each change lays the note out anew.
+  QElapsedTimer progressShown_;
   QLabel* note_ = nullptr;
   QTreeWidget* list_ = nullptr;
   QPlainTextEdit* detail_ = nullptr;
