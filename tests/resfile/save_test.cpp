@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "resfile/interrupted_write.hpp"
+#include "resfile/platform.hpp"
 #include "resfile/restore.hpp"
 #include "resfile/save.hpp"
 #include "resfile/temp_names.hpp"
@@ -507,7 +508,7 @@ TEST(UserBackupFolder, IsUnderLocalAppData) {
   const wchar_t* old = _wgetenv(L"LOCALAPPDATA");
   const std::wstring before = old != nullptr ? old : L"";
   ASSERT_EQ(_wputenv((L"LOCALAPPDATA=" + local.wstring()).c_str()), 0);
-  const fs::path folder = UserBackupFolder();
+  const fs::path folder = platform::UserBackupFolder();
   (void)_wputenv((L"LOCALAPPDATA=" + before).c_str());
   EXPECT_EQ(folder, local / "tessaly" / "backups");
 }
