@@ -118,7 +118,12 @@ TEST(LoadResFile, UnreadablePathIsAReadFailureNamingTheFile) {
   TempDir dir;
   const std::filesystem::path missing = dir.path() / u8"不存在的Meteor.res";
   const std::filesystem::path folder = dir.Folder("文件夹.res");
-  const std::pair<std::filesystem::path, int> cases[] = {{missing, ENOENT}, {folder, EISDIR}};
+#ifdef _WIN32
+  constexpr int kFolderCode = EACCES;  // the C runtime's word for a folder opened as a file
+#else
+  constexpr int kFolderCode = EISDIR;
+#endif
+  const std::pair<std::filesystem::path, int> cases[] = {{missing, ENOENT}, {folder, kFolderCode}};
   for (const auto& [path, code] : cases) {
     SCOPED_TRACE(code);
     const auto loaded = LoadResFile(path);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "resfile/text_path.hpp"
 #include "session/messages.hpp"
 
 namespace tessaly {
@@ -108,7 +109,7 @@ TEST(FileMessages, SaveFailuresHeadlineReasonAndDetail) {
   record.recordFolder = "/user";
   SaveFailure damaged{
       .kind = Kind::kDamaged, .step = SaveStep::kWriteInPlace, .file = file, .error = full};
-  damaged.goodBackup = "/prog/[20240501120000备份]Meteor.res";
+  damaged.goodBackup = PathFromUtf8("/prog/[20240501120000备份]Meteor.res");
   const struct {
     const char* name;
     SaveFailure failure;
@@ -169,7 +170,7 @@ TEST(FileMessages, SaveFailuresHeadlineReasonAndDetail) {
 TEST(FileMessages, RestoreRefusals) {
   using Kind = RestoreFailure::Kind;
   const fs::path file = "/game/Meteor.res";
-  const fs::path backup = "/prog/[20240501120000备份]Meteor.res";
+  const fs::path backup = PathFromUtf8("/prog/[20240501120000备份]Meteor.res");
   const auto refused = [&](Kind kind) {
     return RestoreFailure{.kind = kind, .file = file, .backup = backup};
   };

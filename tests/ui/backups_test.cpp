@@ -40,7 +40,9 @@ struct Backups {
   // Records who made the backup of `stamp` in the folder's index.
   void MadeBy(const std::string& stamp, BackupMaker maker) const {
     std::ofstream(dir.path() / std::string(kBackupIndexName), std::ios::binary | std::ios::app)
-        << BackupIndexLine(BackupName(stamp, 1, "Meteor.res"), OriginPath(file), maker) << "\n";
+        << BackupIndexLine(PathFromUtf8(BackupName(stamp, 1, "Meteor.res")), OriginPath(file),
+                           maker)
+        << "\n";
   }
   [[nodiscard]] std::unique_ptr<const BackupReader> Reader() const {
     return std::make_unique<BackupReader>(LoadDocument(file).value(),
