@@ -124,7 +124,6 @@ class EditSession {
   [[nodiscard]] const Document& document() const { return doc_; }
   // The table, for a view that listens to it; change it only through the session.
   [[nodiscard]] MapTable& table() { return doc_.table; }
-  [[nodiscard]] const SaveEnvironment& environment() const { return env_; }
 
   // The table differs from the file as last loaded or saved.
   [[nodiscard]] bool IsModified() const { return !history_.IsClean(); }
